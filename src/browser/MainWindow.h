@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/framework/Controls.h"
+#include "platform/framework/HTTPSocket.h"
+#include "platform/framework/Window.h"
+#include "platform/media/MoviePlayer.h"
+#include "platform/toolbar/Toolbar.h"
+
+// The browser: the program's main window.
+class MainWindow : public WindowOf<MainWindow> {
+public:
+  static QString ClassName() { return QStringLiteral("MainWindow"); }
+
+  int MovieDoubleClick = 0;
+  bool IsResizing = false;
+  int ResizeTicks = 0;
+  int currentCMMClickIndex = -1;
+  int currentCMMClickRow = -1;
+
+  Canvas& BackgroundCanvas() const { return Ctl<Canvas>("BackgroundCanvas"); }
+  Canvas& LabelCanvas(int i) const { return Arr<Canvas>("LabelCanvas")(i); }
+  MoviePlayer& ThumbMovie(int i) const { return Arr<MoviePlayer>("ThumbMovie")(i); }
+  Canvas& ThumbCanvas(int i) const { return Arr<Canvas>("ThumbCanvas")(i); }
+  Label& ThumbText(int i) const { return Arr<Label>("ThumbText")(i); }
+  ControlArray<Canvas> LabelCanvasArray() const { return Arr<Canvas>("LabelCanvas"); }
+  ControlArray<MoviePlayer> ThumbMovieArray() const { return Arr<MoviePlayer>("ThumbMovie"); }
+  ControlArray<Canvas> ThumbCanvasArray() const { return Arr<Canvas>("ThumbCanvas"); }
+  ControlArray<Label> ThumbTextArray() const { return Arr<Label>("ThumbText"); }
+  ESToolbarController& ToolbarControl() const { return Ctl<ESToolbarController>("ToolbarControl"); }
+  ESToolbarButton& LoadButton() const { return Ctl<ESToolbarButton>("LoadButton"); }
+  ESToolbarButton& LastPageButton() const { return Ctl<ESToolbarButton>("LastPageButton"); }
+  ESToolbarButton& NextPageButton() const { return Ctl<ESToolbarButton>("NextPageButton"); }
+  ESToolbarEndcap& EndCapButton() const { return Ctl<ESToolbarEndcap>("EndCapButton"); }
+  ESToolbarButton& AddButton() const { return Ctl<ESToolbarButton>("AddButton"); }
+  CheckBox& AutoNumMovies() const { return Ctl<CheckBox>("AutoNumMovies"); }
+  EditField& NumDisplayedMoviesField() const { return Ctl<EditField>("NumDisplayedMoviesField"); }
+  ESToolbarSeparator& SpaceButton() const { return Ctl<ESToolbarSeparator>("SpaceButton"); }
+  Label& StaticText2() const { return Ctl<Label>("StaticText2"); }
+  ESToolbarButton& RenameButton() const { return Ctl<ESToolbarButton>("RenameButton"); }
+  ESToolbarButton& ExportButton() const { return Ctl<ESToolbarButton>("ExportButton"); }
+  ESToolbarSeparator& SpaceButton2() const { return Ctl<ESToolbarSeparator>("SpaceButton2"); }
+  ESToolbarButton& ExportiTunesButton() const { return Ctl<ESToolbarButton>("ExportiTunesButton"); }
+  ESToolbarButton& OpeniPodButton() const { return Ctl<ESToolbarButton>("OpeniPodButton"); }
+  ESToolbarSeparator& SpaceButton3() const { return Ctl<ESToolbarSeparator>("SpaceButton3"); }
+  ESToolbarButton& OpeniPhotoButton() const { return Ctl<ESToolbarButton>("OpeniPhotoButton"); }
+  ListBox& ListBox1() const { return Ctl<ListBox>("ListBox1"); }
+  ContextualMenu& FavContextualMenu() const { return Ctl<ContextualMenu>("FavContextualMenu"); }
+  EditField& FavNameField() const { return Ctl<EditField>("FavNameField"); }
+  Label& StaticText1() const { return Ctl<Label>("StaticText1"); }
+  Label& NumDisplayedMoviesText() const { return Ctl<Label>("NumDisplayedMoviesText"); }
+  HTTPSocket& TCPSocket1() const { return Ctl<HTTPSocket>("TCPSocket1"); }
+  Label& FavNameText() const { return Ctl<Label>("FavNameText"); }
+  BevelButton& AddFavButton() const { return Ctl<BevelButton>("AddFavButton"); }
+  BevelButton& DeletefavButton() const { return Ctl<BevelButton>("DeletefavButton"); }
+  ContextualMenu& ThumbContextualMenu() const { return Ctl<ContextualMenu>("ThumbContextualMenu"); }
+
+  void Event_Open() override;
+  void Event_Close() override;
+
+protected:
+  void BindEvents() override;
+
+private:
+  friend class WindowOf<MainWindow>;
+  MainWindow() = default;
+};

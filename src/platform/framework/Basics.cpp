@@ -1,0 +1,56 @@
+#include "platform/framework/Basics.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cmath>
+#include <limits>
+
+namespace {
+QElapsedTimer& startClock() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock;
+}
+// Started before main so that Ticks counts from the program's start.
+[[maybe_unused]] const bool clockStarted = (startClock(), true);
+} // namespace
+
+int Ticks() {
+  const qint64 ticks = startClock().elapsed() * 60 / 1000 + 1;
+  return static_cast<int>(ticks % std::numeric_limits<int>::max());
+}
+
+int CInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(std::trunc(value));
+}
+
+int IntDiv(int a, int b) {
+  if (b == 0) return 0;
+  if (b == -1) return static_cast<int>(-static_cast<int64_t>(a)); // INT_MIN / -1 wraps to INT_MIN
+  return a / b;
+}
+
+int IntMod(int a, int b) {
+  if (b == 0 || b == -1) return b == 0 ? a : 0;
+  return a % b;
+}
+
+bool StrEq(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString Chr(int code) { return QString(QChar(code)); }
+
+QString Str(int value) { return QString::number(value); }
+
+void YieldToEventLoop() {
+  static QElapsedTimer last;
+  if (!last.isValid() || last.elapsed() >= 10) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    last.restart();
+  }
+}

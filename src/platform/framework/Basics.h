@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Ticks: sixtieths of a second since the program started; never 0.
+int Ticks();
+
+// The one real-to-integer conversion: the fraction is dropped, values beyond the 32-bit range are clamped.
+int CInt(double value);
+
+// Integer arithmetic of the program: division truncates toward zero, a division by 0 gives 0 and the
+// remainder of a division by 0 is the dividend.
+int IntDiv(int a, int b);
+int IntMod(int a, int b);
+
+// Text equality as the program compares it: letter case ignored.
+bool StrEq(const QString& a, const QString& b);
+
+QString Chr(int code);
+QString Str(int value);
+
+// Lets the event loop run from inside a long event-thread loop; throttled so that calling it per item
+// costs almost nothing.
+void YieldToEventLoop();

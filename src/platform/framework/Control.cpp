@@ -1,0 +1,86 @@
+#include "platform/framework/Control.h"
+
+#include "platform/framework/Window.h"
+
+#include <QJsonValue>
+#include <algorithm>
+
+Control::Control(Window& owner, const QString& name, int index) : owner_(owner), name_(name), index_(index) {}
+
+Control::~Control() {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  for (Control* child : children_) child->parent_ = nullptr;
+  delete widget_.data();
+}
+
+void Control::AttachWidget(QWidget* widget) {
+  widget_ = widget;
+  widget->setParent(owner_.Content());
+  widget->setObjectName(index_ >= 0 ? name_ + "(" + QString::number(index_) + ")" : name_);
+}
+
+int Control::Left() const { return widget_ ? widget_->x() : bounds_.x(); }
+int Control::Top() const { return widget_ ? widget_->y() : bounds_.y(); }
+int Control::Width() const { return widget_ ? widget_->width() : bounds_.width(); }
+int Control::Height() const { return widget_ ? widget_->height() : bounds_.height(); }
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  const int dx = left - Left();
+  const int dy = top - Top();
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (widget_)
+    widget_->setGeometry(left, top, width, height);
+  else
+    bounds_ = QRect(left, top, width, height);
+  if (dx != 0 || dy != 0)
+    for (Control* child : children_) child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
+}
+
+void Control::SetVisible(bool visible) {
+  visible_ = visible;
+  if (widget_) widget_->setVisible(visible);
+}
+
+void Control::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (widget_) widget_->setEnabled(enabled);
+}
+
+void Control::SetParent(Control* parent) {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent) parent->children_.push_back(this);
+}
+
+void Control::Refresh() {
+  if (widget_) widget_->update();
+}
+
+QFont Control::DesignedFont(const QJsonObject& design, const QFont& base) {
+  QFont font = base;
+  // Designed sizes were 72 dpi points, that is pixels.
+  font.setPixelSize(design.value("fontSize").toInt(12));
+  font.setBold(design.value("bold").toBool(false));
+  return font;
+}
+
+void Control::ApplyDesign(const QJsonObject& design) {
+  design_ = design;
+  const QString anchors = design.value("anchors").toString();
+  LockLeft = anchors.contains('L');
+  LockTop = anchors.contains('T');
+  LockRight = anchors.contains('R');
+  LockBottom = anchors.contains('B');
+  SetBounds(design.value("left").toInt(), design.value("top").toInt(), design.value("width").toInt(),
+            design.value("height").toInt());
+  if (widget_) widget_->setFont(DesignedFont(design, widget_->font()));
+  SetEnabled(design.value("enabled").toBool(true));
+  SetVisible(design.value("visible").toBool(true));
+}

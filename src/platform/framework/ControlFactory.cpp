@@ -1,0 +1,20 @@
+#include "platform/framework/ControlFactory.h"
+
+#include "platform/framework/Faults.h"
+
+#include <map>
+
+namespace {
+std::map<QString, ControlMaker>& makers() {
+  static std::map<QString, ControlMaker> registry;
+  return registry;
+}
+} // namespace
+
+void RegisterControlClass(const QString& className, ControlMaker maker) { makers()[className] = std::move(maker); }
+
+std::unique_ptr<Control> MakeControl(const QString& className, Window& owner, const QString& name, int index) {
+  auto found = makers().find(className);
+  if (found == makers().end()) throw NilObjectException(("unknown control class " + className).toStdString());
+  return found->second(owner, name, index);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/framework/Control.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/Picture.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class Graphics;
+class QListWidget;
+
+// A surface the program draws on and that reports the mouse. MouseUp and MouseDrag follow only a
+// MouseDown that returned true.
+class Canvas : public Control {
+public:
+  Canvas(Window& owner, const QString& name, int index);
+
+  bool EraseBackground = true;
+  PictureRef Backdrop;
+
+  std::function<void(Graphics&)> Paint;
+  std::function<bool(int x, int y)> MouseDown;
+  std::function<void(int x, int y)> MouseUp;
+  std::function<void(int x, int y)> MouseDrag;
+  std::function<void()> MouseEnter;
+  std::function<void()> MouseExit;
+
+  // Whether the last press on any canvas was a contextual (secondary button) click.
+  static bool LastClickWasContextual();
+
+  void ApplyDesign(const QJsonObject& design) override;
+};
+
+class Label : public Control {
+public:
+  Label(Window& owner, const QString& name, int index);
+
+  QString Text() const;
+  void SetText(const QString& text);
+  QColor TextColor() const;
+  void SetTextColor(const QColor& color);
+
+  std::function<bool(int x, int y)> MouseDown;
+
+  void ApplyDesign(const QJsonObject& design) override;
+};
+
+// A one-line text field. KeyDown receives the key's text (Return is character 13, Delete 8) and
+// returns true to swallow it.
+class EditField : public Control {
+public:
+  EditField(Window& owner, const QString& name, int index);
+
+  QString Text() const;
+  void SetText(const QString& text);
+  void SelectAll();
+
+  std::function<bool(const QString& key)> KeyDown;
+  std::function<void()> TextChange;
+
+  void ApplyDesign(const QJsonObject& design) override;
+};
+
+// Action runs on every change of the value, by the user or by code; setting the same value again
+// raises nothing.
+class CheckBox : public Control {
+public:
+  CheckBox(Window& owner, const QString& name, int index);
+
+  bool Value() const;
+  void SetValue(bool value);
+  QString Caption() const;
+  void SetCaption(const QString& caption);
+
+  std::function<void()> Action;
+
+  void ApplyDesign(const QJsonObject& design) override;
+};
+
+class BevelButton : public Control {
+public:
+  BevelButton(Window& owner, const QString& name, int index);
+
+  QString Caption() const;
+  void SetCaption(const QString& caption);
+
+  std::function<void()> Action;
+
+  void ApplyDesign(const QJsonObject& design) override;
+};
+
+// A one-column list of rows, each with an optional picture.
+class ListBox : public Control {
+public:
+  ListBox(Window& owner, const QString& name, int index);
+
+  void AddRow(const QString& text);
+  void RemoveRow(int row);
+  void DeleteAllRows();
+  int ListCount() const;
+  int ListIndex() const; // -1 when no row is selected
+  void SetListIndex(int row);
+  bool Selected(int row) const;
+  void SetSelected(int row, bool selected);
+  QString Cell(int row, int column) const;
+  void SetCell(int row, int column, const QString& text);
+  void SetRowPicture(int row, const PictureRef& picture);
+  void AcceptFileDrop(const QString& fileTypeName);
+
+  std::function<bool(const QString& key)> KeyDown;
+  std::function<bool(int row, int column, int x, int y)> CellClick;
+  std::function<bool(int x, int y)> MouseDown;
+  std::function<void(const std::vector<FolderItem>& items)> DropObject;
+
+  void ApplyDesign(const QJsonObject& design) override;
+  QListWidget* List() const;
+
+private:
+  friend class ListWidget;
+  QString dropType_;
+};
+
+// A menu that pops up at the pointer; Action receives the chosen row's text.
+class ContextualMenu : public Control {
+public:
+  ContextualMenu(Window& owner, const QString& name, int index);
+
+  void DeleteAllRows();
+  void AddRow(const QString& text);
+  void AddSeparator();
+  const QStringList& Rows() const { return rows_; }
+  // Shows the menu at the pointer and raises Action with the choice; returns the chosen text or empty.
+  QString Popup();
+
+  std::function<void(const QString& text)> Action;
+
+  // Tests replace the real menu with a chooser.
+  static void SetChooser(std::function<QString(const QStringList& rows)> chooser);
+
+private:
+  QStringList rows_;
+};

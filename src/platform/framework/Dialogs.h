@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/framework/FolderItem.h"
+
+#include <QString>
+#include <memory>
+
+// The one seam through which the program shows message boxes and asks for files. The real dialogs are
+// Qt's; tests install a scripted set that records every text and answers as told.
+class Dialogs {
+public:
+  virtual ~Dialogs() = default;
+  virtual void Message(const QString& text) = 0;
+  // Yes or No; the default button answers Return.
+  virtual bool AskYesNo(const QString& text, bool yesIsDefault) = 0;
+  virtual FolderItem SelectFolder(const QString& prompt) = 0;
+  virtual FolderItem SaveAs(const QString& prompt, const QString& suggestedName) = 0;
+  virtual FolderItem OpenFile(const QString& prompt) = 0;
+};
+
+Dialogs& CurrentDialogs();
+// Replaces the dialogs in use; null puts the real ones back.
+void InstallDialogs(std::unique_ptr<Dialogs> dialogs);
+
+// A message's carriage returns become line breaks where it is shown.
+QString DisplayText(const QString& text);
+
+void MsgBox(const QString& text);

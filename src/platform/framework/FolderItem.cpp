@@ -1,0 +1,86 @@
+#include "platform/framework/FolderItem.h"
+
+#include "platform/framework/Faults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <sys/stat.h>
+
+FolderItem::FolderItem(const QString& path) : path_(path.isEmpty() ? QString() : QDir::cleanPath(path)) {}
+
+void FolderItem::requireItem() const {
+  if (IsNil()) throw NilObjectException("FolderItem is nil");
+}
+
+QString FolderItem::NativePath() const {
+  requireItem();
+  return path_;
+}
+
+QString FolderItem::Name() const {
+  requireItem();
+  return path_ == "/" ? QStringLiteral("/") : QFileInfo(path_).fileName();
+}
+
+QUrl FolderItem::URL() const {
+  requireItem();
+  return QUrl::fromLocalFile(path_);
+}
+
+bool FolderItem::Exists() const {
+  requireItem();
+  struct stat st;
+  return ::lstat(QFile::encodeName(path_).constData(), &st) == 0;
+}
+
+bool FolderItem::Directory() const {
+  requireItem();
+  return QFileInfo(path_).isDir();
+}
+
+bool FolderItem::IsRegularFile() const {
+  requireItem();
+  struct stat st;
+  return ::stat(QFile::encodeName(path_).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t FolderItem::Length() const {
+  requireItem();
+  return QFileInfo(path_).size();
+}
+
+Date FolderItem::ModificationDate() const {
+  requireItem();
+  return Date::FromQDateTime(QFileInfo(path_).lastModified());
+}
+
+Date FolderItem::CreationDate() const {
+  requireItem();
+  const QFileInfo info(path_);
+  const QDateTime born = info.birthTime();
+  return Date::FromQDateTime(born.isValid() ? born : info.metadataChangeTime());
+}
+
+FolderItem FolderItem::Parent() const {
+  requireItem();
+  if (path_ == "/") return FolderItem();
+  return FolderItem(QFileInfo(path_).path());
+}
+
+FolderItem FolderItem::Child(const QString& name) const {
+  requireItem();
+  // A child is one name inside this folder, never a way out of it.
+  if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) return FolderItem();
+  return FolderItem(path_ + (path_.endsWith('/') ? "" : "/") + name);
+}
+
+namespace SpecialFolder {
+FolderItem Preferences() {
+  return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+FolderItem Temporary() { return FolderItem(QDir::tempPath()); }
+FolderItem Pictures() {
+  return FolderItem(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+} // namespace SpecialFolder

@@ -1,0 +1,63 @@
+#include "platform/framework/Menu.h"
+
+#include <QMenuBar>
+
+MenuItem::MenuItem(const QString& name, const QString& text, const QKeySequence& shortcut)
+    : Name(name), Text(text), Shortcut(shortcut) {}
+
+MenuItem& MenuItem::Append(std::unique_ptr<MenuItem> item) {
+  items_.push_back(std::move(item));
+  return *items_.back();
+}
+
+MenuItem* MenuItem::Find(const QString& name) {
+  if (Name == name) return this;
+  for (auto& item : items_)
+    if (MenuItem* found = item->Find(name)) return found;
+  return nullptr;
+}
+
+MenuItem& MenuBar::Append(std::unique_ptr<MenuItem> menu) {
+  menus_.push_back(std::move(menu));
+  return *menus_.back();
+}
+
+MenuItem* MenuBar::Find(const QString& name) {
+  for (auto& menu : menus_)
+    if (MenuItem* found = menu->Find(name)) return found;
+  return nullptr;
+}
+
+namespace {
+void fill(QMenu* menu, MenuItem& item) {
+  for (auto& child : item.Items()) {
+    if (child->Separator) {
+      menu->addSeparator();
+      continue;
+    }
+    if (!child->Items().empty()) {
+      fill(menu->addMenu(child->Text), *child);
+      continue;
+    }
+    QAction* action = menu->addAction(child->Text);
+    action->setObjectName(child->Name);
+    action->setShortcut(child->Shortcut);
+    action->setEnabled(child->Enabled);
+    MenuItem* target = child.get();
+    QObject::connect(action, &QAction::triggered, action, [target] {
+      if (target->Action) target->Action();
+    });
+    QObject::connect(menu, &QMenu::aboutToShow, action, [action, target] { action->setEnabled(target->Enabled); });
+  }
+}
+} // namespace
+
+QMenuBar* MenuBar::CreateWidget(QWidget* parent) {
+  auto* bar = new QMenuBar(parent);
+  for (auto& menu : menus_) {
+    QMenu* m = bar->addMenu(menu->Text);
+    m->setObjectName(menu->Name);
+    fill(m, *menu);
+  }
+  return bar;
+}

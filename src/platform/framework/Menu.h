@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenuBar;
+class QWidget;
+
+// A menu or menu item; a menu is an item with items of its own. A window binds the handlers.
+class MenuItem {
+public:
+  MenuItem(const QString& name, const QString& text, const QKeySequence& shortcut = {});
+
+  QString Name;
+  QString Text;
+  QKeySequence Shortcut;
+  bool Enabled = true;
+  bool Separator = false;
+  std::function<bool()> Action; // true: handled
+
+  MenuItem& Append(std::unique_ptr<MenuItem> item);
+  const std::vector<std::unique_ptr<MenuItem>>& Items() const { return items_; }
+  MenuItem* Find(const QString& name);
+
+private:
+  std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+// One menu bar shared by the application and the window that shows it.
+class MenuBar {
+public:
+  MenuItem& Append(std::unique_ptr<MenuItem> menu);
+  MenuItem* Find(const QString& name);
+  const std::vector<std::unique_ptr<MenuItem>>& Menus() const { return menus_; }
+  // Builds the widget that shows this bar in a window.
+  QMenuBar* CreateWidget(QWidget* parent);
+
+private:
+  std::vector<std::unique_ptr<MenuItem>> menus_;
+};

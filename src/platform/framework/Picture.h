@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+// A picture, shared by reference as pictures are; a null reference is the nil picture.
+class Picture {
+public:
+  Picture(int width, int height);
+  explicit Picture(QImage image);
+
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  const QImage& Image() const { return image_; }
+  QImage& Image() { return image_; }
+
+  // A mask is a picture of its own: black shows, white hides.
+  static QImage ApplyMask(const QImage& picture, const QImage& mask);
+
+private:
+  QImage image_;
+};
+
+using PictureRef = std::shared_ptr<Picture>;
+
+// Drawing surface handed to Paint events, in the control's own pixels.
+class Graphics {
+public:
+  Graphics(QPainter& painter, int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  QColor ForeColor;
+  int PenWidth = 1;
+  int TextSize = 12;
+  bool Bold = false;
+
+  void FillRect(int x, int y, int width, int height);
+  void DrawRect(int x, int y, int width, int height);
+  void DrawLine(int x1, int y1, int x2, int y2);
+  void DrawString(const QString& text, int x, int baselineY);
+  void DrawPicture(const Picture& picture, int x, int y);
+  void DrawPicture(const Picture& picture, int x, int y, int width, int height);
+  void ClearRect(int x, int y, int width, int height);
+  QPainter& Painter() { return painter_; }
+
+private:
+  void usePen();
+  QPainter& painter_;
+  int width_;
+  int height_;
+};

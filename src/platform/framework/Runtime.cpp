@@ -1,0 +1,81 @@
+#include "platform/framework/Runtime.h"
+
+#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Window.h"
+
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+bool quitting = false;
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+
+Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
+  setQuitOnLastWindowClosed(false); // the main window's Close event decides
+  connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { Quit(0); });
+  watchTerminationSignals();
+}
+
+void Runtime::watchTerminationSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [] {
+    char byte;
+    [[maybe_unused]] ssize_t got = ::read(signalPipe[0], &byte, 1);
+    Quit(0);
+  });
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool Runtime::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& fault) {
+    ReportUnhandledFault(fault);
+  } catch (...) {
+    ReportUnhandledFault(RuntimeException("unknown fault"));
+  }
+  return false;
+}
+
+void Runtime::ReportUnhandledFault(const std::exception& fault) {
+  QString kind = "RuntimeException";
+  if (auto* known = dynamic_cast<const RuntimeException*>(&fault)) kind = known->ClassName();
+  try {
+    MsgBox("An exception of class " + kind + " was not handled." + QChar(13) + QString::fromUtf8(fault.what()));
+  } catch (...) {
+    // Nothing more can be reported.
+  }
+}
+
+void Runtime::Guard(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& fault) {
+    ReportUnhandledFault(fault);
+  }
+}
+
+void Runtime::Quit(int exitCode) {
+  if (quitting) return;
+  quitting = true;
+  Guard([] { Window::CloseAll(); });
+  QCoreApplication::exit(exitCode);
+  quitting = false;
+}

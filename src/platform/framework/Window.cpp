@@ -1,0 +1,318 @@
+#include "platform/framework/Window.h"
+
+#include "platform/framework/App.h"
+#include "platform/framework/ControlFactory.h"
+#include "platform/framework/FileTypes.h"
+#include "platform/framework/Menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <algorithm>
+
+// The content area: controls sit on it at absolute positions and follow their anchors.
+class ContentArea : public QWidget {
+public:
+  ContentArea(Window& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    owner_.contentResized(event->oldSize(), event->size());
+  }
+
+private:
+  Window& owner_;
+};
+
+class NativeWindow : public QMainWindow {
+public:
+  explicit NativeWindow(Window& owner) : owner_(owner) {}
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    bool accept = true;
+    owner_.handleCloseRequest(accept);
+    if (accept)
+      event->accept();
+    else
+      event->ignore();
+  }
+
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<FolderItem> items;
+    for (const QUrl& url : event->mimeData()->urls())
+      if (url.isLocalFile()) items.emplace_back(url.toLocalFile());
+    event->acceptProposedAction();
+    owner_.handleDrop(items);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->text().isEmpty() && owner_.Event_KeyDown(event->text())) return;
+    QMainWindow::keyPressEvent(event);
+  }
+
+private:
+  Window& owner_;
+};
+
+QJsonObject LoadWindowDescription(const QString& className) {
+  QFile file(":/windows/" + className + ".json");
+  if (!file.open(QIODevice::ReadOnly))
+    throw NilObjectException(("no window description for " + className).toStdString());
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject())
+    throw NilObjectException(("damaged window description for " + className).toStdString());
+  return doc.object();
+}
+
+namespace {
+std::vector<Window*>& openWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+std::function<void(Window&)>& beforeOpen() {
+  static std::function<void(Window&)> observer;
+  return observer;
+}
+void forget(Window* window) {
+  auto& windows = openWindows();
+  windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+} // namespace
+
+void Window::CloseAll() {
+  const std::vector<Window*> windows = openWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (std::find(openWindows().begin(), openWindows().end(), *it) != openWindows().end()) (*it)->Close();
+}
+
+void Window::SetBeforeOpenObserver(std::function<void(Window&)> observer) { beforeOpen() = std::move(observer); }
+
+Window::Window() {
+  openWindows().push_back(this);
+  native_ = new NativeWindow(*this);
+  content_ = new ContentArea(*this, native_);
+  native_->setCentralWidget(content_);
+  resizeSettle_ = new QTimer(native_);
+  resizeSettle_->setSingleShot(true);
+  resizeSettle_->setInterval(ResizeSettleMs);
+  QObject::connect(resizeSettle_, &QTimer::timeout, native_, [this] {
+    inResize_ = false;
+    Event_Resized();
+  });
+}
+
+Window::~Window() {
+  forget(this);
+  Unregister();
+  arrays_.clear();
+  controls_.clear();
+  delete native_;
+}
+
+QMainWindow* Window::Native() const { return native_; }
+QWidget* Window::Content() const { return content_; }
+
+QString Window::Title() const { return native_->windowTitle(); }
+void Window::SetTitle(const QString& title) { native_->setWindowTitle(title); }
+int Window::Width() const { return content_->width(); }
+int Window::Height() const { return content_->height(); }
+int Window::Left() const { return native_->geometry().left(); }
+int Window::Top() const { return native_->geometry().top() + (native_->menuWidget() ? native_->menuWidget()->height() : 0); }
+bool Window::Visible() const { return native_->isVisible(); }
+
+void Window::SetSize(int width, int height) {
+  width = std::clamp(width, minWidth_, maxWidth_);
+  height = std::clamp(height, minHeight_, maxHeight_);
+  const int barHeight = native_->menuWidget() ? native_->menuWidget()->sizeHint().height() : 0;
+  native_->resize(width, height + barHeight);
+  if (native_->layout()) native_->layout()->activate();
+}
+
+void Window::SetPosition(int left, int top) {
+  const int barHeight = native_->menuWidget() ? native_->menuWidget()->sizeHint().height() : 0;
+  native_->move(left, top - barHeight);
+}
+
+void Window::Show() {
+  native_->show();
+  native_->raise();
+}
+
+void Window::Hide() { native_->hide(); }
+
+void Window::Close() {
+  if (closed_) return;
+  native_->close();
+}
+
+void Window::AcceptFileDrop(const QString& fileTypeName) {
+  if (!FileTypes::Find(fileTypeName)) throw NilObjectException(("no file type " + fileTypeName).toStdString());
+  dropType_ = fileTypeName;
+  native_->setAcceptDrops(true);
+}
+
+void Window::handleDrop(const std::vector<FolderItem>& items) {
+  const FileType* type = FileTypes::Find(dropType_);
+  if (!type) return;
+  std::vector<FolderItem> accepted;
+  for (const FolderItem& item : items)
+    if (type->Accepts(item)) accepted.push_back(item);
+  if (!accepted.empty()) Event_DropObject(accepted);
+}
+
+Control* Window::FindControl(const QString& name) const {
+  for (const auto& control : controls_)
+    if (control->Name() == name && control->Index() < 0) return control.get();
+  return nullptr;
+}
+
+void Window::applySettings(const QJsonObject& d) {
+  SetTitle(d.value("title").toString());
+  minWidth_ = d.value("minWidth").toInt(0);
+  minHeight_ = d.value("minHeight").toInt(0);
+  maxWidth_ = d.value("maxWidth").toInt(32000);
+  maxHeight_ = d.value("maxHeight").toInt(32000);
+  resizable_ = d.value("resizable").toBool(true);
+
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+  if (d.value("closeBox").toBool(true)) flags |= Qt::WindowCloseButtonHint;
+  if (d.value("minimizeBox").toBool(true)) flags |= Qt::WindowMinimizeButtonHint;
+  if (d.value("zoomBox").toBool(true) && resizable_) flags |= Qt::WindowMaximizeButtonHint;
+  native_->setWindowFlags(flags);
+
+  if (d.value("menuBar").toBool(false) && App().menuBar) native_->setMenuBar(App().menuBar->CreateWidget(native_));
+
+  const int width = d.value("width").toInt(300);
+  const int height = d.value("height").toInt(200);
+  if (resizable_) {
+    content_->setMinimumSize(minWidth_, minHeight_);
+    content_->setMaximumSize(maxWidth_, maxHeight_);
+  } else {
+    minWidth_ = maxWidth_ = width;
+    minHeight_ = maxHeight_ = height;
+    content_->setFixedSize(width, height);
+  }
+  SetSize(width, height);
+}
+
+Control& Window::createControl(const QJsonObject& design, const QString& name, int index) {
+  std::unique_ptr<Control> control = MakeControl(design.value("class").toString(), *this, name, index);
+  control->className_ = design.value("class").toString();
+  control->ApplyDesign(design);
+  if (const QString parent = design.value("parent").toString(); !parent.isEmpty()) {
+    if (Control* p = FindControl(parent)) control->SetParent(p);
+  }
+  if (auto binder = binders_.find(name); binder != binders_.end()) binder->second(*control);
+  if (QWidget* widget = control->Widget()) widget->raise();
+  controls_.push_back(std::move(control));
+  return *controls_.back();
+}
+
+void Window::Construct(const QString& className) {
+  const QJsonObject description = Description(className);
+  applySettings(description);
+  BindEvents();
+  std::vector<Control*> created;
+  for (const QJsonValue& value : description.value("controls").toArray()) {
+    const QJsonObject design = value.toObject();
+    const QString name = design.value("name").toString();
+    if (design.contains("index")) {
+      auto& array = arrays_[name];
+      if (!array) {
+        array = std::make_unique<ControlArrayData>();
+        array->owner_ = this;
+        array->name_ = name;
+        array->design_ = design;
+      }
+      Control& member = createControl(design, name, static_cast<int>(array->members_.size()));
+      array->members_.push_back(&member);
+      created.push_back(&member);
+    } else {
+      created.push_back(&createControl(design, name, -1));
+    }
+  }
+  for (const auto& [name, binder] : binders_)
+    if (!FindControl(name) && arrays_.find(name) == arrays_.end())
+      throw NilObjectException(("binding for a missing control " + name).toStdString());
+  constructed_ = true;
+  for (Control* control : created)
+    if (control->Open) control->Open();
+  if (description.value("visible").toBool(true)) Show();
+  if (beforeOpen()) beforeOpen()(*this);
+  Event_Open();
+}
+
+void Window::contentResized(const QSize& oldSize, const QSize& newSize) {
+  if (!oldSize.isValid() || oldSize == newSize) return;
+  const int dw = newSize.width() - oldSize.width();
+  const int dh = newSize.height() - oldSize.height();
+  for (const auto& control : controls_) {
+    Control& c = *control;
+    int left = c.Left(), top = c.Top(), width = c.Width(), height = c.Height();
+    if (c.LockRight && c.LockLeft)
+      width += dw;
+    else if (c.LockRight)
+      left += dw;
+    if (c.LockBottom && c.LockTop)
+      height += dh;
+    else if (c.LockBottom)
+      top += dh;
+    if (left != c.Left() || top != c.Top() || width != c.Width() || height != c.Height()) {
+      // Children follow their own anchors here, not their parent's move.
+      std::vector<Control*> children = c.children_;
+      c.children_.clear();
+      c.SetBounds(left, top, width, height);
+      c.children_ = std::move(children);
+    }
+  }
+  if (!constructed_) return;
+  inResize_ = true;
+  Event_Resizing();
+  resizeSettle_->start();
+}
+
+void Window::handleCloseRequest(bool& accept) {
+  if (closed_) return;
+  if (Event_CancelClose()) {
+    accept = false;
+    return;
+  }
+  closed_ = true;
+  forget(this);
+  resizeSettle_->stop();
+  Event_Close();
+  Unregister();
+  // Deleted once the event that closed it has been handled.
+  QTimer::singleShot(0, qApp, [this] { delete this; });
+}
+
+Control& ControlArrayData::Member(int index) const {
+  if (index < 0 || index >= Count()) throw OutOfBoundsException();
+  return *members_[static_cast<size_t>(index)];
+}
+
+Control& ControlArrayData::AddMember() {
+  Control& member = owner_->createControl(design_, name_, Count());
+  members_.push_back(&member);
+  if (member.Open) member.Open();
+  return member;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "platform/framework/Control.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/FolderItem.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+class QTimer;
+class MenuBar;
+class NativeWindow;
+
+// Loads a window description from the resources by class name.
+QJsonObject LoadWindowDescription(const QString& className);
+
+// A window built from its description (resources/windows/<Class>.json): settings, then its controls in
+// creation order, later ones above earlier ones. Behaviour lives in the subclass: its events are the
+// virtual Event_ methods and its control handlers are bound by name in BindEvents.
+class Window {
+public:
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  QString Title() const;
+  void SetTitle(const QString& title);
+  // Content area, below the menu bar, in pixels.
+  int Width() const;
+  int Height() const;
+  int Left() const;
+  int Top() const;
+  void SetSize(int width, int height);
+  void SetPosition(int left, int top);
+  int MinWidth() const { return minWidth_; }
+  int MinHeight() const { return minHeight_; }
+  int MaxWidth() const { return maxWidth_; }
+  int MaxHeight() const { return maxHeight_; }
+  bool Resizable() const { return resizable_; }
+  bool Visible() const;
+
+  void Show();
+  void Hide();
+  // Closes through the Close event; afterwards the window is gone and its accessor builds a new one.
+  void Close();
+  bool IsClosed() const { return closed_; }
+
+  // Accepts file and folder drops of the named file type ("any": everything).
+  void AcceptFileDrop(const QString& fileTypeName);
+
+  Control* FindControl(const QString& name) const;
+  template <class T> T& Ctl(const QString& name) const {
+    T* control = dynamic_cast<T*>(FindControl(name));
+    if (!control) throw NilObjectException(("no control " + name).toStdString());
+    return *control;
+  }
+  template <class T> ControlArray<T> Arr(const QString& name) const {
+    auto found = arrays_.find(name);
+    if (found == arrays_.end() || found->second->Count() == 0 || !dynamic_cast<T*>(&found->second->Member(0)))
+      throw NilObjectException(("no control array " + name).toStdString());
+    return ControlArray<T>(*found->second);
+  }
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+
+  QMainWindow* Native() const;
+  QWidget* Content() const;
+
+  virtual void Event_Open() {}
+  virtual bool Event_CancelClose() { return false; }
+  virtual void Event_Close() {}
+  virtual void Event_Resizing() {}
+  virtual void Event_Resized() {}
+  virtual void Event_DropObject(const std::vector<FolderItem>& items) { (void)items; }
+  virtual bool Event_KeyDown(const QString& key) {
+    (void)key;
+    return false;
+  }
+
+  // Closes every open window through its Close event, the newest first.
+  static void CloseAll();
+  // Tests look at a window as designed, just before its Open event runs.
+  static void SetBeforeOpenObserver(std::function<void(Window&)> observer);
+
+  // Pause after the last size change during a drag before Resized is raised.
+  static constexpr int ResizeSettleMs = 150;
+
+protected:
+  Window();
+  // Builds the window from its description; called by the single-instance accessor.
+  void Construct(const QString& className);
+  virtual void BindEvents() {}
+  // The window's description; by default the one under resources/windows.
+  virtual QJsonObject Description(const QString& className) const { return LoadWindowDescription(className); }
+  template <class T> void Bind(const QString& name, std::function<void(T&)> binder) {
+    binders_[name] = [binder, name](Control& c) {
+      T* typed = dynamic_cast<T*>(&c);
+      if (!typed) throw NilObjectException(("binding of " + name + " to a control of another class").toStdString());
+      binder(*typed);
+    };
+  }
+  virtual void Unregister() {}
+
+private:
+  friend class NativeWindow;
+  friend class ControlArrayData;
+  friend class ContentArea;
+  void applySettings(const QJsonObject& description);
+  Control& createControl(const QJsonObject& design, const QString& name, int index);
+  void contentResized(const QSize& oldSize, const QSize& newSize);
+  void handleCloseRequest(bool& accept);
+  void handleDrop(const std::vector<FolderItem>& items);
+
+  NativeWindow* native_ = nullptr;
+  QWidget* content_ = nullptr;
+  QTimer* resizeSettle_ = nullptr;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::map<QString, std::unique_ptr<ControlArrayData>> arrays_;
+  std::map<QString, std::function<void(Control&)>> binders_;
+  QString dropType_;
+  int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 32000, maxHeight_ = 32000;
+  bool resizable_ = true;
+  bool constructed_ = false;
+  bool closed_ = false;
+  bool inResize_ = false;
+};
+
+// One instance per window class: Instance() builds it on first use, Existing() never creates.
+template <class W> class WindowOf : public Window {
+public:
+  static W& Instance() {
+    if (!instance_) {
+      instance_ = new W();
+      instance_->Construct(W::ClassName());
+    }
+    return *instance_;
+  }
+  static W* Existing() { return instance_; }
+
+protected:
+  ~WindowOf() override {
+    if (instance_ == this) instance_ = nullptr;
+  }
+  void Unregister() override {
+    if (instance_ == this) instance_ = nullptr;
+  }
+
+private:
+  static inline W* instance_ = nullptr;
+};
+

@@ -1,0 +1,36 @@
+#include "shell/Startup.h"
+
+#include "platform/framework/App.h"
+#include "platform/framework/ControlFactory.h"
+#include "platform/framework/FileTypes.h"
+#include "platform/framework/Window.h"
+#include "platform/media/MoviePlayer.h"
+#include "platform/toolbar/Toolbar.h"
+#include "shell/Module1.h"
+
+#include <QCoreApplication>
+
+namespace Startup {
+void RegisterClasses() {
+  RegisterFrameworkControls();
+  RegisterToolbarControls();
+  RegisterMediaControls();
+  Module1 = ModuleState();
+}
+
+void InitFileTypes() {
+  FileTypes::Define({"text", {}, "TEXT", "R*ch"});
+  FileTypes::Define({"any", {}, "????", "????"});
+}
+
+void NewAppInstance() { (void)App(); }
+
+void Release() {
+  Window::CloseAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  FileTypes::Clear();
+  App().menuBar = nullptr;
+  Module1 = ModuleState();
+}
+} // namespace Startup
