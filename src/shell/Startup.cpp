@@ -10,8 +10,12 @@
 
 #include <QCoreApplication>
 
+// The resources live in a static library, so they are registered by hand.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
 namespace Startup {
 void RegisterClasses() {
+  initResources();
   RegisterFrameworkControls();
   RegisterToolbarControls();
   RegisterMediaControls();
