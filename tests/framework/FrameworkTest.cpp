@@ -3,6 +3,9 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/Window.h"
 #include "support/EventLoop.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTimer>
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -191,4 +194,14 @@ TEST(Basics, IntegerRules) {
   EXPECT_EQ(CInt(-1e10), INT_MIN);
   EXPECT_TRUE(StrEq("JPG", "jpg"));
   EXPECT_GT(Ticks(), 0);
+}
+
+TEST(Runtime, AFaultNobodyCaughtIsReportedAndTheProgramGoesOn) {
+  auto& dialogs = ScriptedDialogs::Install();
+  bool after = false;
+  QTimer::singleShot(0, [] { throw NilObjectException("lost handle"); });
+  QTimer::singleShot(5, [&] { after = true; });
+  EXPECT_TRUE(WaitUntil([&] { return after; }));
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].startsWith("An exception of class NilObjectException was not handled."));
 }
