@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 Fixtures::Fixtures() : dir_(QDir::tempPath() + "/kavindo-fixture-XXXXXX") {}
 
@@ -53,4 +54,34 @@ QString Fixtures::TruncatedMov(const QString& name) {
   source.close();
   QFile::remove(whole);
   return Text(name, head);
+}
+
+QString Fixtures::Fifo(const QString& name) {
+  const QString path = Path(name);
+  EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  return path;
+}
+
+QString Fixtures::AnamorphicMov(const QString& name) {
+  return Make(name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-vf", "setsar=2/1", "-c:v",
+                     "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"});
+}
+
+QString Fixtures::AudioWithCover(const QString& name) {
+  return Make(name, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-f", "lavfi", "-i",
+                     "testsrc=size=64x64:duration=1", "-map", "0", "-map", "1", "-frames:v", "1", "-c:a", "aac",
+                     "-c:v", "mjpeg", "-disposition:v", "attached_pic"});
+}
+
+QString Fixtures::WavPcm(const QString& name) {
+  return Make(name, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "pcm_s16le"});
+}
+
+QString Fixtures::HlsPlaylist(const QString& url, const QString& name) {
+  return Text(name, "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n" +
+                        url.toUtf8() + "\n#EXT-X-ENDLIST\n");
+}
+
+QString Fixtures::FfConcat(const QString& target, const QString& name) {
+  return Text(name, "ffconcat version 1.0\nfile '" + target.toUtf8() + "'\n");
 }

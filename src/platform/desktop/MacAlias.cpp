@@ -1,0 +1,260 @@
+#include "platform/desktop/MacAlias.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+// Record layout, integers big-endian:
+//   "KVAL", version 1 (1 byte), kind (1 byte: 1 file, 2 folder),
+//   absolute path (u32 length + bytes), device (u64), inode (u64),
+//   file system UUID (u32 length + bytes), path inside the file system (u32 length + bytes),
+//   CRC-32 of everything before it (u32).
+
+QString AliasRecordToString(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+
+bool AliasRecordFromString(const QString& record, QByteArray& bytes) {
+  bytes.clear();
+  for (QChar c : record)
+    if (c.unicode() > 0xFF) return false;
+  bytes = record.toLatin1();
+  return true;
+}
+
+namespace {
+constexpr char magic[] = "KVAL";
+constexpr uint8_t formatVersion = 1;
+constexpr uint8_t kindFile = 1, kindFolder = 2;
+constexpr uint32_t maxText = 1 << 16;
+
+std::function<std::vector<MountedVolume>()>& volumeSource() {
+  static std::function<std::vector<MountedVolume>()> source;
+  return source;
+}
+
+uint32_t crc32(const QByteArray& data) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (char ch : data) {
+    crc ^= static_cast<uint8_t>(ch);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void putInt(QByteArray& out, uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i)
+    out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+void putText(QByteArray& out, const QByteArray& text) {
+  putInt(out, static_cast<uint32_t>(text.size()), 4);
+  out.append(text);
+}
+
+// Reads a record, every length checked against what remains.
+class Reader {
+public:
+  explicit Reader(const QByteArray& data) : data_(data) {}
+  std::optional<uint64_t> Int(int bytes) {
+    if (remaining() < bytes) return std::nullopt;
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+      value = (value << 8) | static_cast<uint8_t>(data_[pos_++]);
+    return value;
+  }
+  std::optional<QByteArray> Text() {
+    const auto length = Int(4);
+    if (!length || *length > maxText || *length > static_cast<uint64_t>(remaining())) return std::nullopt;
+    QByteArray text = data_.mid(pos_, static_cast<qsizetype>(*length));
+    pos_ += static_cast<qsizetype>(*length);
+    return text;
+  }
+  qsizetype Position() const { return pos_; }
+  qsizetype remaining() const { return data_.size() - pos_; }
+
+private:
+  const QByteArray& data_;
+  qsizetype pos_ = 0;
+};
+
+struct Parsed {
+  uint8_t kind = 0;
+  QString path;
+  uint64_t device = 0, inode = 0;
+  QString uuid;
+  QString inside;
+};
+
+std::optional<Parsed> parse(const QByteArray& record) {
+  if (record.size() < 4 + 2 + 4 || !record.startsWith(magic)) return std::nullopt;
+  const QByteArray body = record.left(record.size() - 4);
+  Reader r(record);
+  r.Int(4);
+  const auto version = r.Int(1), kind = r.Int(1);
+  if (!version || *version != formatVersion || !kind || (*kind != kindFile && *kind != kindFolder)) return std::nullopt;
+  const auto path = r.Text();
+  const auto device = r.Int(8), inode = r.Int(8);
+  const auto uuid = r.Text(), inside = r.Text();
+  if (!path || !device || !inode || !uuid || !inside || r.Position() != body.size()) return std::nullopt;
+  const auto crc = r.Int(4);
+  if (!crc || *crc != crc32(body) || r.remaining() != 0) return std::nullopt;
+  Parsed p;
+  p.kind = static_cast<uint8_t>(*kind);
+  p.path = QFile::decodeName(*path);
+  p.device = *device;
+  p.inode = *inode;
+  p.uuid = QString::fromUtf8(*uuid);
+  p.inside = QFile::decodeName(*inside);
+  if (!p.path.startsWith('/')) return std::nullopt;
+  return p;
+}
+
+std::optional<struct stat> statOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+uint8_t kindOf(const struct stat& st) { return S_ISDIR(st.st_mode) ? kindFolder : kindFile; }
+
+// mountinfo escapes blanks, tabs, newlines and backslashes as octal.
+QString unescapeMountField(const QString& field) {
+  QString out;
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      bool ok = false;
+      const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+      if (ok) {
+        out += QChar(code);
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+std::vector<MountedVolume> systemVolumes() {
+  std::map<dev_t, QString> uuids;
+  const QDir byUuid(QStringLiteral("/dev/disk/by-uuid"));
+  for (const QString& name : byUuid.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (const auto st = statOf(byUuid.filePath(name)); st && S_ISBLK(st->st_mode)) uuids[st->st_rdev] = name;
+
+  std::vector<MountedVolume> volumes;
+  QFile mountinfo(QStringLiteral("/proc/self/mountinfo"));
+  if (!mountinfo.open(QIODevice::ReadOnly)) return volumes;
+  for (const QByteArray& rawLine : mountinfo.readAll().split('\n')) {
+    const QStringList fields = QString::fromLocal8Bit(rawLine).split(' ');
+    if (fields.size() < 5) continue;
+    const QStringList majorMinor = fields[2].split(':');
+    if (majorMinor.size() != 2) continue;
+    MountedVolume v;
+    v.device = makedev(majorMinor[0].toUInt(), majorMinor[1].toUInt());
+    v.root = unescapeMountField(fields[3]);
+    v.mountPoint = unescapeMountField(fields[4]);
+    if (auto found = uuids.find(static_cast<dev_t>(v.device)); found != uuids.end()) v.uuid = found->second;
+    volumes.push_back(v);
+  }
+  return volumes;
+}
+
+// The path below a mount point, or nothing when the path is not under it.
+std::optional<QString> below(const QString& mountPoint, const QString& path) {
+  if (mountPoint == "/") return path.mid(1);
+  if (path == mountPoint) return QString();
+  if (path.startsWith(mountPoint + '/')) return path.mid(mountPoint.size() + 1);
+  return std::nullopt;
+}
+
+QString joined(const QString& folder, const QString& rest) {
+  if (rest.isEmpty()) return folder;
+  return QDir::cleanPath(folder + '/' + rest);
+}
+} // namespace
+
+std::vector<MountedVolume> MacAliasMBS::MountedVolumes() { return volumeSource() ? volumeSource()() : systemVolumes(); }
+
+void MacAliasMBS::SetMountedVolumesForTests(std::function<std::vector<MountedVolume>()> source) {
+  volumeSource() = std::move(source);
+}
+
+int MacAliasMBS::Create(const FolderItem& relPath, const FolderItem& target) {
+  (void)relPath;
+  record_.clear();
+  if (target.IsNil()) return -1;
+  const QString path = QFileInfo(target.NativePath()).absoluteFilePath();
+  const auto st = statOf(path);
+  if (!st) return -1;
+
+  // The file system it lies on: the innermost mount of its device that holds its real path.
+  const QString real = QFileInfo(path).canonicalFilePath();
+  QString uuid, inside;
+  qsizetype best = -1;
+  for (const MountedVolume& v : MountedVolumes()) {
+    if (v.device != static_cast<uint64_t>(st->st_dev)) continue;
+    const auto rest = below(v.mountPoint, real);
+    if (!rest || v.mountPoint.size() <= best) continue;
+    best = v.mountPoint.size();
+    uuid = v.uuid;
+    const QString root = v.root == "/" ? QString() : v.root.mid(v.root.startsWith('/') ? 1 : 0);
+    inside = root.isEmpty() ? *rest : (rest->isEmpty() ? root : root + '/' + *rest);
+  }
+
+  QByteArray out(magic, 4);
+  putInt(out, formatVersion, 1);
+  putInt(out, kindOf(*st), 1);
+  putText(out, QFile::encodeName(path));
+  putInt(out, static_cast<uint64_t>(st->st_dev), 8);
+  putInt(out, static_cast<uint64_t>(st->st_ino), 8);
+  putText(out, uuid.toUtf8());
+  putText(out, QFile::encodeName(inside));
+  putInt(out, crc32(out), 4);
+  record_ = out;
+  return 0;
+}
+
+QString MacAliasMBS::GetRecord() const { return AliasRecordToString(record_); }
+
+void MacAliasMBS::SetRecord(const QString& record) { AliasRecordFromString(record, record_); }
+
+FolderItem MacAliasMBS::Resolve(const FolderItem& relPath, int mode) const {
+  (void)relPath;
+  (void)mode;
+  const auto p = parse(record_);
+  if (!p) return FolderItem();
+
+  // Candidates on the same file system wherever it is mounted now.
+  std::vector<QString> moved;
+  if (!p->uuid.isEmpty()) {
+    for (const MountedVolume& v : MountedVolumes()) {
+      if (v.uuid != p->uuid) continue;
+      const QString root = v.root == "/" ? QString() : v.root.mid(v.root.startsWith('/') ? 1 : 0);
+      if (root.isEmpty())
+        moved.push_back(joined(v.mountPoint, p->inside));
+      else if (p->inside == root)
+        moved.push_back(v.mountPoint);
+      else if (p->inside.startsWith(root + '/'))
+        moved.push_back(joined(v.mountPoint, p->inside.mid(root.size() + 1)));
+    }
+  }
+
+  const auto sameKind = [&](const QString& path, bool sameFile) {
+    const auto st = statOf(path);
+    if (!st || kindOf(*st) != p->kind) return false;
+    return !sameFile || static_cast<uint64_t>(st->st_ino) == p->inode;
+  };
+  // The very file first, then whatever now stands where it was.
+  if (const auto st = statOf(p->path); st && kindOf(*st) == p->kind && static_cast<uint64_t>(st->st_dev) == p->device &&
+                                       static_cast<uint64_t>(st->st_ino) == p->inode)
+    return FolderItem(p->path);
+  for (const QString& path : moved)
+    if (sameKind(path, true)) return FolderItem(path);
+  if (sameKind(p->path, false)) return FolderItem(p->path);
+  for (const QString& path : moved)
+    if (sameKind(path, false)) return FolderItem(path);
+  return FolderItem();
+}

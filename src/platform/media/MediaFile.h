@@ -1,0 +1,31 @@
+#pragma once
+
+// FFmpeg-backed reading of local media files. No FFmpeg type leaves this pair of files.
+// Every function here is safe to call from any thread.
+
+#include "platform/media/Movie.h"
+
+#include <QImage>
+#include <QString>
+
+namespace MediaFile {
+// Whether FFmpeg's format probe finds a format with video or audio in the file's first bytes.
+// Regular files only; no stream is opened.
+bool LooksLikeMovie(const QString& path);
+// The same question asked of FFmpeg's probe alone, without the quick look at signatures and text.
+bool ProbeLooksLikeMovie(const QString& path);
+// Opens the container (with a deadline) and reads its stream facts. False for anything that is not
+// a movie, picture or sound.
+bool ReadFacts(const QString& path, MovieFacts& facts);
+// The first keyframe of the first video stream, scaled to fit maxWidth x maxHeight with its display
+// shape kept (never enlarged). A null image when there is none.
+QImage DecodePoster(const QString& path, int maxWidth, int maxHeight);
+// The MOV tables' four-character code for a codec, by FFmpeg codec id; empty when none.
+QString MovTagForCodec(int codecId, bool video);
+} // namespace MediaFile
+
+class QThreadPool;
+namespace MediaFile {
+// The worker threads that open files and decode posters; they touch no widget and no global.
+QThreadPool& Workers();
+} // namespace MediaFile

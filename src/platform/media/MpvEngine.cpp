@@ -1,0 +1,398 @@
+#include "platform/media/MpvEngine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <vector>
+
+namespace {
+std::atomic<int> liveEngines{0};
+
+enum : uint64_t { TimePosId = 1, EofId = 2, SeekReplyId = 3, LoadReplyId = 4 };
+
+// Options for files that come from outside: nothing from the user's mpv set-up, no scripts, no
+// network helpers, no playlists or references that would open other files.
+const char* const safeOptions[][2] = {
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"load-unsafe-playlists", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"access-references", "no"},
+    {"ordered-chapters", "no"},
+    {"autoload-files", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"osc", "no"},
+    {"terminal", "no"},
+    {"vd-lavc-threads", "1"},
+    {"hwdec", "no"},
+    {"vo", "libmpv"},
+    {"idle", "yes"},
+    {"keep-open", "yes"},
+    {"pause", "yes"},
+    {"video-latency-hacks", "yes"}, // fewer decoded frames in flight: less memory, quicker first frame
+    {"demuxer-thread", "no"},
+    {"cache", "no"},
+    {"keepaspect", "no"}, // the picture is scaled to fill the control
+    {"audio-display", "no"},
+    {"audio-fallback-to-null", "yes"}, // no audio device: play in silence
+    {"osd-level", "0"},
+};
+
+QString& audioOutput() {
+  static QString ao;
+  return ao;
+}
+
+struct AlignedBuffer {
+  void* data = nullptr;
+  size_t size = 0;
+  ~AlignedBuffer() { std::free(data); }
+  bool Ensure(size_t wanted) {
+    if (wanted <= size) return true;
+    std::free(data);
+    wanted = (wanted + 63) / 64 * 64;
+    data = std::aligned_alloc(64, wanted);
+    size = data ? wanted : 0;
+    return data != nullptr;
+  }
+};
+} // namespace
+
+struct MpvEngine::Impl {
+  mpv_handle* mpv = nullptr;
+  mpv_render_context* render = nullptr;
+  QObject* receiver = nullptr; // lives on the event thread; queued calls die with it
+  std::atomic<bool> wakePosted{false};
+  std::atomic<bool> updatePosted{false};
+  bool frameWaiting = false;
+  bool loaded = false;
+  bool failed = false;
+  bool eof = false;
+  bool seeking = false;
+  bool hasPendingSeek = false;
+  double pendingSeek = 0;
+  double timePos = 0;
+  AlignedBuffer buffer;
+  QImage frame;
+  QSize renderedSize;
+};
+
+std::unique_ptr<MpvEngine> MpvEngine::Create() {
+  static const bool fewArenas = [] {
+    // Each engine runs several threads; with an allocator arena per thread a player costs twice the
+    // memory it uses.
+    return mallopt(M_ARENA_MAX, 2) == 1;
+  }();
+  (void)fewArenas;
+  auto d = std::make_unique<Impl>();
+  d->mpv = mpv_create();
+  if (!d->mpv) return nullptr;
+  for (const auto& option : safeOptions)
+    mpv_set_option_string(d->mpv, option[0], option[1]);
+  const QByteArray ao = audioOutput().toUtf8();
+  if (!ao.isEmpty()) mpv_set_option_string(d->mpv, "ao", ao.constData());
+  if (mpv_initialize(d->mpv) < 0) {
+    mpv_terminate_destroy(d->mpv);
+    return nullptr;
+  }
+  mpv_observe_property(d->mpv, TimePosId, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(d->mpv, EofId, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  if (mpv_render_context_create(&d->render, d->mpv, params) < 0) {
+    mpv_terminate_destroy(d->mpv);
+    return nullptr;
+  }
+  return std::unique_ptr<MpvEngine>(new MpvEngine(std::move(d)));
+}
+
+MpvEngine::MpvEngine(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
+  ++liveEngines;
+  d_->receiver = new QObject;
+  Impl* d = d_.get();
+  // mpv calls these on its own threads: they only post to the event thread, once per burst.
+  mpv_set_wakeup_callback(
+      d->mpv,
+      [](void* ctx) {
+        auto* self = static_cast<MpvEngine*>(ctx);
+        if (self->d_->wakePosted.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            self->d_->receiver,
+            [self] {
+              self->d_->wakePosted = false;
+              self->ProcessEvents();
+            },
+            Qt::QueuedConnection);
+      },
+      this);
+  mpv_render_context_set_update_callback(
+      d->render,
+      [](void* ctx) {
+        auto* self = static_cast<MpvEngine*>(ctx);
+        if (self->d_->updatePosted.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            self->d_->receiver,
+            [self] {
+              self->d_->updatePosted = false;
+              if (mpv_render_context_update(self->d_->render) & MPV_RENDER_UPDATE_FRAME) {
+                self->d_->frameWaiting = true;
+                if (self->FrameReady) self->FrameReady();
+              }
+            },
+            Qt::QueuedConnection);
+      },
+      this);
+}
+
+MpvEngine::~MpvEngine() {
+  mpv_render_context_set_update_callback(d_->render, nullptr, nullptr);
+  mpv_set_wakeup_callback(d_->mpv, nullptr, nullptr);
+  mpv_render_context_free(d_->render);
+  mpv_terminate_destroy(d_->mpv);
+  // No mpv thread is left to post, so the receiver and its queued calls can go.
+  delete d_->receiver;
+  --liveEngines;
+}
+
+int MpvEngine::LiveCount() { return liveEngines; }
+
+void MpvEngine::Load(const QString& path, double start) {
+  d_->loaded = false;
+  d_->failed = false;
+  d_->eof = false;
+  d_->seeking = false;
+  d_->hasPendingSeek = false;
+  d_->timePos = start;
+  d_->frameWaiting = false;
+  d_->frame = QImage();
+  d_->renderedSize = QSize();
+  SetPaused(true);
+  // An absolute path can never be taken for a URL or an option.
+  const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+  const QByteArray options = "start=" + QByteArray::number(std::max(0.0, start), 'f', 6);
+  const char* cmd[] = {"loadfile", file.constData(), "replace", options.constData(), nullptr};
+  if (mpv_command_async(d_->mpv, LoadReplyId, cmd) < 0) d_->failed = true;
+}
+
+void MpvEngine::Unload() {
+  const char* cmd[] = {"stop", nullptr};
+  mpv_command_async(d_->mpv, 0, cmd);
+  d_->loaded = false;
+  d_->eof = false;
+  d_->seeking = false;
+  d_->hasPendingSeek = false;
+  d_->frameWaiting = false;
+}
+
+bool MpvEngine::Loaded() const { return d_->loaded; }
+bool MpvEngine::Failed() const { return d_->failed; }
+
+// Every request to the core is asynchronous: while the core closes a file it waits for the render
+// context's owner, the event thread, which must therefore never block on the core.
+void MpvEngine::SetPaused(bool paused) {
+  int flag = paused ? 1 : 0;
+  mpv_set_property_async(d_->mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::SetSpeed(double speed) { mpv_set_property_async(d_->mpv, 0, "speed", MPV_FORMAT_DOUBLE, &speed); }
+
+void MpvEngine::SetMuted(bool muted) {
+  int flag = muted ? 1 : 0;
+  mpv_set_property_async(d_->mpv, 0, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::SetLooping(bool looping) {
+  const char* value = looping ? "inf" : "no";
+  mpv_set_property_async(d_->mpv, 0, "loop-file", MPV_FORMAT_STRING, &value);
+}
+
+void MpvEngine::Seek(double seconds) {
+  seconds = std::max(0.0, seconds);
+  d_->timePos = seconds;
+  d_->eof = false;
+  d_->seeking = true;
+  if (!d_->loaded) {
+    // Applied once the file is open.
+    d_->hasPendingSeek = true;
+    d_->pendingSeek = seconds;
+    return;
+  }
+  const QByteArray target = QByteArray::number(seconds, 'f', 6);
+  const char* cmd[] = {"seek", target.constData(), "absolute+exact", nullptr};
+  if (mpv_command_async(d_->mpv, SeekReplyId, cmd) < 0) d_->seeking = false;
+}
+
+bool MpvEngine::Seeking() const { return d_->seeking; }
+
+void MpvEngine::FrameStep(int direction) {
+  const char* cmd[] = {direction < 0 ? "frame-back-step" : "frame-step", nullptr};
+  d_->seeking = true;
+  if (mpv_command_async(d_->mpv, SeekReplyId, cmd) < 0) d_->seeking = false;
+}
+
+double MpvEngine::TimePos() const { return d_->timePos; }
+bool MpvEngine::EofReached() const { return d_->eof; }
+
+bool MpvEngine::RenderIfNew(const QSize& size) {
+  if (size.width() <= 0 || size.height() <= 0) return false;
+  if (!d_->frameWaiting && size == d_->renderedSize) return false;
+  if (!d_->frameWaiting && d_->frame.isNull()) return false;
+  const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) / 64 * 64;
+  if (!d_->buffer.Ensure(stride * static_cast<size_t>(size.height()) + 64)) return false;
+  int dims[2] = {size.width(), size.height()};
+  size_t pitch = stride;
+  int noWait = 0; // render the frame now, not at its display time
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, dims},
+                               {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+                               {MPV_RENDER_PARAM_SW_STRIDE, &pitch},
+                               {MPV_RENDER_PARAM_SW_POINTER, d_->buffer.data},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  if (mpv_render_context_render(d_->render, params) < 0) return false;
+  d_->frameWaiting = false;
+  d_->renderedSize = size;
+  d_->frame = QImage(static_cast<uchar*>(d_->buffer.data), size.width(), size.height(), static_cast<qsizetype>(stride),
+                     QImage::Format_RGB32);
+  return true;
+}
+
+const QImage& MpvEngine::Frame() const { return d_->frame; }
+
+void MpvEngine::ProcessEvents(double timeoutSeconds) {
+  bool changed = false;
+  for (bool first = true;; first = false) {
+    mpv_event* event = mpv_wait_event(d_->mpv, first ? timeoutSeconds : 0);
+    if (event->event_id == MPV_EVENT_NONE) break;
+    switch (event->event_id) {
+    case MPV_EVENT_START_FILE:
+      d_->loaded = false;
+      d_->failed = false;
+      break;
+    case MPV_EVENT_FILE_LOADED:
+      d_->loaded = true;
+      changed = true;
+      if (d_->hasPendingSeek) {
+        d_->hasPendingSeek = false;
+        Seek(d_->pendingSeek);
+      }
+      break;
+    case MPV_EVENT_END_FILE: {
+      const auto* end = static_cast<mpv_event_end_file*>(event->data);
+      d_->loaded = false;
+      if (end && end->reason == MPV_END_FILE_REASON_ERROR) d_->failed = true;
+      changed = true;
+      break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+      // A seek or step that mpv refused leaves nothing to wait for.
+      if (event->reply_userdata == SeekReplyId && event->error < 0) {
+        d_->seeking = false;
+        changed = true;
+      } else if (event->reply_userdata == LoadReplyId && event->error < 0) {
+        d_->failed = true;
+        changed = true;
+      }
+      break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+      d_->seeking = false;
+      changed = true;
+      break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+      const auto* property = static_cast<mpv_event_property*>(event->data);
+      if (event->reply_userdata == TimePosId && property->format == MPV_FORMAT_DOUBLE) {
+        d_->timePos = *static_cast<double*>(property->data);
+        changed = true;
+      } else if (event->reply_userdata == EofId) {
+        d_->eof = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+        changed = true;
+      }
+      break;
+    }
+    default: break;
+    }
+  }
+  if (changed && StateChanged) StateChanged();
+}
+
+namespace {
+int idleLimit = 2;
+
+std::vector<std::unique_ptr<MpvEngine>>& idleEngines() {
+  static std::vector<std::unique_ptr<MpvEngine>> engines;
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    // Engines go before the application object that their receivers belong to.
+    qAddPostRoutine(MpvEnginePool::Clear);
+  }
+  return engines;
+}
+
+void destroyLater(std::unique_ptr<MpvEngine> engine) {
+  // Never inside a callback of the engine itself.
+  auto* raw = engine.release();
+  QTimer::singleShot(0, qApp, [raw] { delete raw; });
+}
+} // namespace
+
+namespace MpvEnginePool {
+std::unique_ptr<MpvEngine> Take() {
+  auto& idle = idleEngines();
+  if (!idle.empty()) {
+    std::unique_ptr<MpvEngine> engine = std::move(idle.back());
+    idle.pop_back();
+    return engine;
+  }
+  return MpvEngine::Create();
+}
+
+void Give(std::unique_ptr<MpvEngine> engine) {
+  if (!engine) return;
+  engine->FrameReady = nullptr;
+  engine->StateChanged = nullptr;
+  engine->Unload();
+  engine->SetSpeed(1);
+  engine->SetMuted(false);
+  auto& idle = idleEngines();
+  if (static_cast<int>(idle.size()) < idleLimit)
+    idle.push_back(std::move(engine));
+  else
+    destroyLater(std::move(engine));
+}
+
+int IdleCount() { return static_cast<int>(idleEngines().size()); }
+
+void SetIdleLimit(int limit) {
+  idleLimit = std::max(0, limit);
+  auto& idle = idleEngines();
+  while (static_cast<int>(idle.size()) > idleLimit) {
+    destroyLater(std::move(idle.back()));
+    idle.pop_back();
+  }
+}
+
+void Prewarm(int count) {
+  auto& idle = idleEngines();
+  while (static_cast<int>(idle.size()) < std::min(count, idleLimit)) {
+    std::unique_ptr<MpvEngine> engine = MpvEngine::Create();
+    if (!engine) return;
+    idle.push_back(std::move(engine));
+  }
+}
+
+void Clear() { idleEngines().clear(); }
+
+void SetAudioOutput(const QString& ao) { audioOutput() = ao; }
+QString AudioOutput() { return audioOutput(); }
+} // namespace MpvEnginePool

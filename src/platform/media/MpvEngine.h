@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// One libmpv player rendering into memory through the software render API. It belongs to the event
+// thread: mpv's own threads only post wake-ups to it, and every call and callback happens there.
+class MpvEngine {
+public:
+  // nullptr when libmpv cannot be set up (LC_NUMERIC other than "C", no memory).
+  static std::unique_ptr<MpvEngine> Create();
+  ~MpvEngine();
+  MpvEngine(const MpvEngine&) = delete;
+  MpvEngine& operator=(const MpvEngine&) = delete;
+
+  // Opens a file paused at the given position; Loaded() turns true once mpv has opened it.
+  void Load(const QString& path, double start);
+  // Closes the file; the engine stays ready for the next one.
+  void Unload();
+  bool Loaded() const;
+  bool Failed() const; // the last Load ended in an error
+
+  void SetPaused(bool paused);
+  void SetSpeed(double speed);
+  void SetMuted(bool muted);
+  void SetLooping(bool looping);
+  // An exact seek; Seeking() stays true until mpv has shown the new position.
+  void Seek(double seconds);
+  bool Seeking() const;
+  void FrameStep(int direction);
+
+  double TimePos() const;
+  bool EofReached() const;
+
+  // Renders the waiting frame at the given size; false when there was none.
+  bool RenderIfNew(const QSize& size);
+  // The last rendered frame (null before the first); it is overwritten by the next render.
+  const QImage& Frame() const;
+
+  // Runs mpv's pending events; with a timeout, waits that long for the next one.
+  void ProcessEvents(double timeoutSeconds = 0);
+
+  // Raised on the event thread: a new frame waits to be rendered; the position or state changed.
+  std::function<void()> FrameReady;
+  std::function<void()> StateChanged;
+
+  static int LiveCount();
+
+private:
+  struct Impl;
+  explicit MpvEngine(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> d_;
+};
+
+// Engines not playing wait here, so that the next rollover starts without building one.
+namespace MpvEnginePool {
+std::unique_ptr<MpvEngine> Take();
+void Give(std::unique_ptr<MpvEngine> engine);
+int IdleCount();
+// At most this many engines wait idle; the rest are destroyed when given back.
+void SetIdleLimit(int limit);
+// Builds engines ahead of need, up to the idle limit.
+void Prewarm(int count);
+void Clear();
+// The audio output mpv uses ("null" in tests); empty for the desktop's default.
+void SetAudioOutput(const QString& ao);
+QString AudioOutput();
+} // namespace MpvEnginePool

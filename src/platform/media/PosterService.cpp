@@ -1,0 +1,283 @@
+#include "platform/media/MediaFile.h"
+#include "platform/media/Movie.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <latch>
+#include <sys/stat.h>
+
+namespace {
+
+// Posters of a few pages stay; a page of 100 at the largest size is about 90 MB.
+constexpr qint64 kCacheBytes = 160LL * 1024 * 1024;
+
+struct Stamp {
+  qint64 size = -1;
+  qint64 mtimeNs = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+bool stampOf(const QString& path, Stamp& stamp) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp.size = st.st_size;
+  stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+struct Waiter {
+  QPointer<QObject> receiver;
+  bool hadReceiver = false;
+  std::function<void(PictureRef)> callback;
+};
+
+struct Entry {
+  Stamp stamp;
+  PictureRef picture;
+  bool done = false;
+  bool pending = false;
+  quint64 lastUse = 0;
+  std::vector<Waiter> waiters;
+};
+
+qint64 bytesOf(const PictureRef& picture) { return picture ? picture->Image().sizeInBytes() : 0; }
+
+void deliver(Waiter& waiter, const PictureRef& picture, QObject* fallback) {
+  if (waiter.hadReceiver && !waiter.receiver) return;
+  QObject* context = waiter.hadReceiver ? waiter.receiver.data() : fallback;
+  auto callback = std::move(waiter.callback);
+  if (context->thread() == QThread::currentThread()) {
+    callback(picture);
+  } else {
+    QMetaObject::invokeMethod(
+        context, [callback, picture] { callback(picture); }, Qt::QueuedConnection);
+  }
+}
+
+class Service : public QObject {
+public:
+  QHash<QString, Entry> entries;
+  quint64 clock = 0;
+  qint64 bytes = 0;
+
+  Entry& Fresh(const QString& path, const Stamp& stamp) {
+    Entry& entry = entries[path];
+    if (!(entry.stamp == stamp)) {
+      // The file changed: its old poster no longer stands for it.
+      bytes -= bytesOf(entry.picture);
+      entry.picture.reset();
+      entry.done = false;
+      entry.stamp = stamp;
+    }
+    entry.lastUse = ++clock;
+    return entry;
+  }
+
+  void Store(Entry& entry, const QImage& image) {
+    entry.picture = image.isNull() ? nullptr : std::make_shared<Picture>(image);
+    entry.done = true;
+    bytes += bytesOf(entry.picture);
+  }
+
+  void Submit(const QString& path, const Stamp& stamp) {
+    QPointer<Service> self(this);
+    MediaFile::Workers().start([self, path, stamp] {
+      const QImage image = MediaFile::DecodePoster(path, PosterService::MaxWidth, PosterService::MaxHeight);
+      if (!QCoreApplication::instance()) return;
+      QMetaObject::invokeMethod(
+          self.data(),
+          [self, path, stamp, image] {
+            if (self) self->Finished(path, stamp, image);
+          },
+          Qt::QueuedConnection);
+    });
+  }
+
+  void Finished(const QString& path, const Stamp& stamp, const QImage& image) {
+    auto it = entries.find(path);
+    if (it == entries.end()) return;
+    Entry& entry = *it;
+    entry.pending = false;
+    if (entry.stamp == stamp && !entry.done) Store(entry, image);
+    if (!entry.done) {
+      // The file changed while it was decoded: those waiting get the new file's poster.
+      if (!entry.waiters.empty()) {
+        entry.pending = true;
+        Submit(path, entry.stamp);
+      }
+      return;
+    }
+    const PictureRef picture = entry.picture;
+    std::vector<Waiter> waiters = std::move(entry.waiters);
+    entry.waiters.clear();
+    for (Waiter& waiter : waiters)
+      deliver(waiter, picture, this);
+    Evict(path);
+  }
+
+  void Evict(const QString& keep) {
+    while (bytes > kCacheBytes) {
+      auto oldest = entries.end();
+      for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it.key() == keep || it->pending || !it->done) continue;
+        if (oldest == entries.end() || it->lastUse < oldest->lastUse) oldest = it;
+      }
+      if (oldest == entries.end()) return;
+      bytes -= bytesOf(oldest->picture);
+      entries.erase(oldest);
+    }
+  }
+};
+
+Service& service() {
+  static Service* instance = [] {
+    auto* s = new Service;
+    if (QCoreApplication::instance()) s->moveToThread(QCoreApplication::instance()->thread());
+    return s;
+  }();
+  return *instance;
+}
+
+} // namespace
+
+namespace MediaFile {
+QThreadPool& Workers() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    // Workers must be idle before the application (and the event thread's objects) goes away.
+    qAddPostRoutine([] {
+      MediaFile::Workers().clear();
+      MediaFile::Workers().waitForDone();
+    });
+    return p;
+  }();
+  return *pool;
+}
+} // namespace MediaFile
+
+std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
+  std::vector<MovieRef> movies(files.size());
+  std::vector<MovieFacts> facts(files.size());
+  std::vector<char> opened(files.size(), 0);
+  std::vector<QString> paths;
+  paths.reserve(files.size());
+  for (const FolderItem& file : files)
+    paths.push_back(file.NativePath());
+  std::latch finished(std::ptrdiff_t(files.size()));
+  for (size_t i = 0; i < files.size(); ++i) {
+    MediaFile::Workers().start([&, i] {
+      opened[i] = MediaFile::ReadFacts(paths[i], facts[i]) ? 1 : 0;
+      finished.count_down();
+    });
+  }
+  finished.wait();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (opened[i]) movies[i] = std::make_shared<Movie>(files[i], std::move(facts[i]));
+  }
+  return movies;
+}
+
+std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files) {
+  std::vector<QString> paths;
+  paths.reserve(files.size());
+  for (const FolderItem& file : files)
+    paths.push_back(file.NativePath());
+  std::vector<char> answers(files.size(), 0);
+  // Small chunks, so that even one folder's files spread over every worker.
+  const size_t workers = size_t(std::max(1, MediaFile::Workers().maxThreadCount()));
+  const size_t kChunk = std::max<size_t>(4, (files.size() + 2 * workers - 1) / (2 * workers));
+  const size_t chunks = (files.size() + kChunk - 1) / kChunk;
+  std::latch finished{std::ptrdiff_t(chunks)};
+  for (size_t c = 0; c < chunks; ++c) {
+    MediaFile::Workers().start([&, c] {
+      for (size_t i = c * kChunk; i < std::min(files.size(), (c + 1) * kChunk); ++i)
+        answers[i] = MediaFile::LooksLikeMovie(paths[i]) ? 1 : 0;
+      finished.count_down();
+    });
+  }
+  finished.wait();
+  return std::vector<bool>(answers.begin(), answers.end());
+}
+
+namespace PosterService {
+
+void Request(const FolderItem& file, QObject* receiver, std::function<void(PictureRef)> callback) {
+  Service& s = service();
+  Waiter waiter{QPointer<QObject>(receiver), receiver != nullptr, std::move(callback)};
+  const QString path = file.NativePath();
+  Stamp stamp;
+  if (!stampOf(path, stamp)) {
+    QObject* context = receiver ? receiver : &s;
+    auto cb = std::move(waiter.callback);
+    QMetaObject::invokeMethod(
+        context, [cb] { cb(nullptr); }, Qt::QueuedConnection);
+    return;
+  }
+  Entry& entry = s.Fresh(path, stamp);
+  if (entry.done) {
+    QObject* context = receiver ? receiver : &s;
+    auto cb = std::move(waiter.callback);
+    PictureRef picture = entry.picture;
+    QMetaObject::invokeMethod(
+        context, [cb, picture] { cb(picture); }, Qt::QueuedConnection);
+    return;
+  }
+  entry.waiters.push_back(std::move(waiter));
+  if (!entry.pending) {
+    entry.pending = true;
+    s.Submit(path, stamp);
+  }
+}
+
+PictureRef Get(const FolderItem& file) {
+  Service& s = service();
+  const QString path = file.NativePath();
+  Stamp stamp;
+  if (!stampOf(path, stamp)) return nullptr;
+  Entry& entry = s.Fresh(path, stamp);
+  if (!entry.done) {
+    s.Store(entry, MediaFile::DecodePoster(path, MaxWidth, MaxHeight));
+    s.Evict(path);
+  }
+  auto it = s.entries.find(path);
+  return it == s.entries.end() ? nullptr : it->picture;
+}
+
+PictureRef Cached(const FolderItem& file) {
+  Service& s = service();
+  const QString path = file.NativePath();
+  auto it = s.entries.find(path);
+  Stamp stamp;
+  if (it == s.entries.end() || !it->done || !stampOf(path, stamp) || !(it->stamp == stamp)) return nullptr;
+  it->lastUse = ++s.clock;
+  return it->picture;
+}
+
+void ClearCache() {
+  Service& s = service();
+  for (auto it = s.entries.begin(); it != s.entries.end();) {
+    if (it->pending) {
+      s.bytes -= bytesOf(it->picture);
+      it->picture.reset();
+      it->done = false;
+      ++it;
+    } else {
+      it = s.entries.erase(it);
+    }
+  }
+  s.bytes = 0;
+}
+
+int CachedCount() {
+  int count = 0;
+  for (const Entry& entry : service().entries)
+    count += entry.done ? 1 : 0;
+  return count;
+}
+
+} // namespace PosterService
