@@ -6,7 +6,9 @@
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/toolbar/Toolbar.h"
+#include "shell/MenuBar1.h"
 #include "shell/Module1.h"
+#include "shell/Resources.h"
 
 #include <QCoreApplication>
 
@@ -27,14 +29,16 @@ void InitFileTypes() {
   FileTypes::Define({"any", {}, "????", "????"});
 }
 
-void NewAppInstance() { (void)App(); }
+void NewAppInstance() { App().menuBar = &MenuBar1::Instance(); }
 
 void Release() {
   Window::CloseAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+  ReleaseResources();
   FileTypes::Clear();
   App().menuBar = nullptr;
+  MenuBar1::Release();
   Module1 = ModuleState();
 }
 } // namespace Startup

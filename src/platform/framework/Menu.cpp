@@ -1,9 +1,49 @@
 #include "platform/framework/Menu.h"
 
+#include "platform/framework/Runtime.h"
+
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTextEdit>
 
 MenuItem::MenuItem(const QString& name, const QString& text, const QKeySequence& shortcut)
     : Name(name), Text(text), Shortcut(shortcut) {}
+
+QuitMenuItem::QuitMenuItem(const QString& name, const QString& text, const QKeySequence& shortcut)
+    : MenuItem(name, text, shortcut) {
+  Action = [] {
+    Runtime::Quit(0);
+    return true;
+  };
+}
+
+bool StandardEdit(EditCommand command) {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    switch (command) {
+    case EditCommand::Undo: line->undo(); break;
+    case EditCommand::Cut: line->cut(); break;
+    case EditCommand::Copy: line->copy(); break;
+    case EditCommand::Paste: line->paste(); break;
+    case EditCommand::Clear:
+      if (line->hasSelectedText()) line->del();
+      break;
+    }
+    return true;
+  }
+  if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+    switch (command) {
+    case EditCommand::Undo: text->undo(); break;
+    case EditCommand::Cut: text->cut(); break;
+    case EditCommand::Copy: text->copy(); break;
+    case EditCommand::Paste: text->paste(); break;
+    case EditCommand::Clear: text->textCursor().removeSelectedText(); break;
+    }
+    return true;
+  }
+  return false;
+}
 
 MenuItem& MenuItem::Append(std::unique_ptr<MenuItem> item) {
   items_.push_back(std::move(item));

@@ -13,6 +13,7 @@ class QWidget;
 class MenuItem {
 public:
   MenuItem(const QString& name, const QString& text, const QKeySequence& shortcut = {});
+  virtual ~MenuItem() = default;
 
   QString Name;
   QString Text;
@@ -28,6 +29,25 @@ public:
 private:
   std::vector<std::unique_ptr<MenuItem>> items_;
 };
+
+// The items a platform may move into its application menu; elsewhere they stay where they are put.
+class AppleMenuItem : public MenuItem {
+public:
+  using MenuItem::MenuItem;
+};
+class PrefsMenuItem : public MenuItem {
+public:
+  using MenuItem::MenuItem;
+};
+// Quits through Runtime::Quit, so every window closes through its Close event.
+class QuitMenuItem : public MenuItem {
+public:
+  QuitMenuItem(const QString& name, const QString& text, const QKeySequence& shortcut = {});
+};
+
+// The standard editing commands, on the text field that has the focus; false when none has it.
+enum class EditCommand { Undo, Cut, Copy, Paste, Clear };
+bool StandardEdit(EditCommand command);
 
 // One menu bar shared by the application and the window that shows it.
 class MenuBar {

@@ -1,0 +1,290 @@
+#include "browser/MainWindow.h"
+#include "platform/desktop/MacAlias.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Basics.h"
+#include "platform/framework/Dialogs.h"
+#include "shell/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScreen>
+#include <algorithm>
+#include <optional>
+
+// "Kavindo Prefs": integers big-endian and signed, Booleans one byte, short strings a length byte and
+// UTF-8 bytes. Fields 1-8 are the fixed part; four optional groups follow (see ReadPrefs).
+
+namespace {
+const QString defaultExtensions = QStringLiteral("JPG TXT PSD PICT TIF PDF PNG RTF GIF");
+// A preferences file is a few hundred bytes; nothing beyond this is read.
+constexpr qint64 maxPrefsBytes = 1 << 20;
+// The smallest part of the window that must stay on a screen, so that it can be grabbed.
+constexpr int minVisible = 40;
+
+double leadingNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+  const QRegularExpressionMatch match = number.match(text);
+  if (!match.hasMatch()) return 0;
+  return match.captured(0).trimmed().toDouble();
+}
+
+// Values beyond a 16-bit field are clamped, never wrapped.
+int clamp16(double value) { return CInt(std::clamp(value, -32768.0, 32767.0)); }
+
+class Writer {
+public:
+  void Int(qint64 value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+      data.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+  void Int16(double value) { Int(clamp16(value), 2); }
+  void Bool(bool value) { data.append(value ? '\1' : '\0'); }
+  // Cut to 255 bytes at a character boundary.
+  void ShortString(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > 255) {
+      qsizetype cut = 255;
+      while (cut > 0 && (static_cast<uchar>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+      bytes.truncate(cut);
+    }
+    Int(bytes.size(), 1);
+    data.append(bytes);
+  }
+  QByteArray data;
+};
+
+// Every read is checked against the bytes that remain; a read past the end gives nothing.
+class Reader {
+public:
+  explicit Reader(const QByteArray& data) : data_(data) {}
+  bool AtEnd() const { return pos_ >= data_.size(); }
+  std::optional<qint64> Int(int bytes, bool isSigned) {
+    if (data_.size() - pos_ < bytes) return std::nullopt;
+    quint64 value = 0;
+    for (int i = 0; i < bytes; ++i)
+      value = (value << 8) | static_cast<uchar>(data_[pos_++]);
+    if (isSigned && (value >> (8 * bytes - 1)) & 1) return static_cast<qint64>(value) - (qint64(1) << (8 * bytes));
+    return static_cast<qint64>(value);
+  }
+  std::optional<int> Int16() {
+    const auto v = Int(2, true);
+    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+  }
+  std::optional<bool> Bool() {
+    const auto v = Int(1, false);
+    return v ? std::optional<bool>(*v != 0) : std::nullopt;
+  }
+  std::optional<QByteArray> Bytes(qint64 n) {
+    if (n < 0 || n > data_.size() - pos_) return std::nullopt;
+    QByteArray bytes = data_.mid(pos_, static_cast<qsizetype>(n));
+    pos_ += static_cast<qsizetype>(n);
+    return bytes;
+  }
+  std::optional<QByteArray> ShortString() {
+    const auto n = Int(1, false);
+    return n ? Bytes(*n) : std::nullopt;
+  }
+
+private:
+  const QByteArray& data_;
+  qsizetype pos_ = 0;
+};
+
+// What a file holds: the fixed part field by field, each optional group only when complete.
+struct StoredPrefs {
+  std::optional<int> left, top, width, height;
+  std::optional<bool> automatic;
+  std::optional<int> count;
+  std::optional<bool> autoCheckVersion;
+  struct Group1 {
+    bool showMovieInfo;
+    QString extensions;
+    bool slideShowIsAuto;
+    bool crawlDeep;
+  };
+  std::optional<Group1> group1;
+  std::optional<bool> playOnRollover;
+  std::optional<std::pair<bool, bool>> group3;
+  struct Group4 {
+    int stillDuration;
+    QByteArray alias;
+  };
+  std::optional<Group4> group4;
+};
+
+StoredPrefs parsePrefs(const QByteArray& data) {
+  StoredPrefs s;
+  Reader r(data);
+  if (!r.ShortString()) return s;
+  if (!(s.left = r.Int16()) || !(s.top = r.Int16()) || !(s.width = r.Int16()) || !(s.height = r.Int16())) return s;
+  if (!(s.automatic = r.Bool()) || !(s.count = r.Int16()) || !(s.autoCheckVersion = r.Bool())) return s;
+
+  if (r.AtEnd()) return s;
+  const auto showInfo = r.Bool();
+  const auto extensions = r.ShortString();
+  const auto slideAuto = r.Bool();
+  const auto deep = r.Bool();
+  if (!showInfo || !extensions || !slideAuto || !deep) return s;
+  s.group1 = StoredPrefs::Group1{*showInfo, QString::fromUtf8(*extensions), *slideAuto, *deep};
+
+  if (r.AtEnd()) return s;
+  if (!(s.playOnRollover = r.Bool())) return s;
+
+  if (r.AtEnd()) return s;
+  const auto move = r.Bool();
+  const auto hide = r.Bool();
+  if (!move || !hide) return s;
+  s.group3 = std::make_pair(*move, *hide);
+
+  if (r.AtEnd()) return s;
+  const auto still = r.Int16();
+  const auto length = r.Int(4, false);
+  if (!still || !length) return s;
+  const auto alias = r.Bytes(*length);
+  if (!alias) return s;
+  s.group4 = StoredPrefs::Group4{*still, *alias};
+  return s;
+}
+
+// Places the window so that Left and Top read back as given, whatever frame the platform draws around
+// it; otherwise the window would creep by the frame's width at every start.
+void placeAt(Window& w, int left, int top) {
+  int askLeft = left, askTop = top;
+  w.SetPosition(askLeft, askTop);
+  for (int attempt = 0; attempt < 2 && (w.Left() != left || w.Top() != top); ++attempt) {
+    askLeft += left - w.Left();
+    askTop += top - w.Top();
+    w.SetPosition(askLeft, askTop);
+  }
+}
+
+FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
+} // namespace
+
+void MainWindow::WritePrefs() {
+  try {
+    const FolderItem folder = prefsFolder();
+    if (folder.IsNil()) return;
+    if (!folder.Exists()) QDir().mkpath(folder.NativePath());
+    const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
+    if (file.IsNil()) return;
+
+    Writer w;
+    w.ShortString(App().ShortVersion());
+    w.Int16(Left());
+    w.Int16(Top());
+    w.Int16(Width());
+    w.Int16(Height());
+    w.Bool(AutoNumMovies().Value());
+    w.Int16(leadingNumber(NumDisplayedMoviesField().Text()));
+    w.Bool(Module1.AutoCheckVersion);
+    w.Bool(Module1.ShowMovieInfo);
+    w.ShortString(Module1.ExtensionsString);
+    w.Bool(Module1.SlideShowIsAuto);
+    w.Bool(Module1.CrawlDeep);
+    w.Bool(Module1.PlayOnRollover);
+    w.Bool(Module1.MoveFilesOnDrag);
+    w.Bool(Module1.HideControlsWindow);
+    w.Int16(Module1.SlideshowStillDuration);
+    QByteArray alias;
+    if (!AliasRecordFromString(Module1.iPhotoAlias, alias)) alias = QByteArrayLiteral("nil");
+    w.Int(alias.size(), 4);
+    w.data.append(alias);
+
+    // The old file is replaced only by a complete new one.
+    QSaveFile out(file.NativePath());
+    if (!out.open(QIODevice::WriteOnly)) throw NilObjectException("the preferences file cannot be created");
+    // Qt 6.4's commit succeeds after a failed flush, so the flush is checked on its own.
+    if (out.write(w.data) != w.data.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+      out.cancelWriting();
+      throw NilObjectException("the preferences file could not be written");
+    }
+    if (!out.commit()) throw NilObjectException("the preferences file could not be replaced");
+  } catch (const NilObjectException&) {
+    MsgBox("NilObject in Write Prefs");
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in Write Prefs");
+  }
+}
+
+bool MainWindow::ReadPrefs() {
+  try {
+    const FolderItem folder = prefsFolder();
+    if (folder.IsNil()) throw NilObjectException("no preferences folder");
+    const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
+    if (file.IsNil() || !file.Exists()) return false;
+    QFile in(file.NativePath());
+    if (!in.open(QIODevice::ReadOnly)) throw NilObjectException("the preferences file cannot be opened");
+    const QByteArray data = in.read(maxPrefsBytes);
+    in.close();
+    const StoredPrefs s = parsePrefs(data);
+
+    if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
+    if (s.left || s.top) placeAt(*this, s.left.value_or(Left()), s.top.value_or(Top()));
+    // A frame from another screen set-up comes back where the window can be reached.
+    const QRect frame(Left(), Top(), Width(), Height());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool reachable = screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
+                             const QRect seen = screen->geometry().intersected(frame);
+                             return seen.width() >= minVisible && seen.height() >= minVisible;
+                           });
+    if (!reachable) {
+      const QRect home = QGuiApplication::primaryScreen()->availableGeometry();
+      placeAt(*this, home.left() + 30, home.top() + 50);
+    }
+
+    if (s.automatic) AutoNumMovies().SetValue(*s.automatic);
+    if (s.count && !AutoNumMovies().Value()) NumDisplayedMoviesField().SetText(QString::number(*s.count));
+    if (s.autoCheckVersion) Module1.AutoCheckVersion = *s.autoCheckVersion;
+    if (s.group1) {
+      Module1.ShowMovieInfo = s.group1->showMovieInfo;
+      Module1.ExtensionsString = s.group1->extensions;
+      Module1.SlideShowIsAuto = s.group1->slideShowIsAuto;
+      Module1.CrawlDeep = s.group1->crawlDeep;
+    }
+    if (s.playOnRollover) Module1.PlayOnRollover = *s.playOnRollover;
+    if (s.group3) {
+      Module1.MoveFilesOnDrag = s.group3->first;
+      Module1.HideControlsWindow = s.group3->second;
+    }
+    if (s.group4) {
+      Module1.SlideshowStillDuration = s.group4->stillDuration;
+      // Exactly the three bytes "nil": an empty record or "NIL" is a record.
+      if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
+    }
+    return true;
+  } catch (const NilObjectException&) {
+    MsgBox("NilObject in Read Prefs");
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in Read Prefs");
+  }
+  return false;
+}
+
+void MainWindow::RestoreDefaults() {
+  try {
+    placeAt(*this, 30, 50);
+    SetSize(852, 480);
+    AutoNumMovies().SetValue(true);
+    NumDisplayedMoviesField().SetText(QString());
+    Module1.AutoCheckVersion = true;
+    Module1.ShowMovieInfo = true;
+    Module1.ExtensionsString = defaultExtensions;
+    Module1.SlideShowIsAuto = true;
+    Module1.PlayOnRollover = true;
+    Module1.CrawlDeep = true;
+    Module1.MoveFilesOnDrag = false;
+    Module1.HideControlsWindow = false;
+    Module1.SlideshowStillDuration = 3;
+    Module1.iPhotoAlias = QStringLiteral("nil");
+    WritePrefs();
+  } catch (const NilObjectException&) {
+    MsgBox("NilObject in Write Prefs");
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in Write Prefs");
+  }
+}
