@@ -1,0 +1,104 @@
+#include "shell/VersionThread.h"
+
+#include "browser/MainWindow.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Basics.h"
+#include "platform/framework/Dialogs.h"
+#include "shell/Module1.h"
+#include "shell/NewVersionWindow.h"
+#include "shell/UpdateCheck.h"
+
+#include <QFile>
+
+namespace {
+// However the body ends, the check is over and its local copy gone.
+struct CheckEnding {
+  ~CheckEnding() {
+    UpdateCheck::RemoveLocalFile();
+    UpdateCheck::SetUnderWay(false);
+  }
+};
+
+class LineReader {
+public:
+  explicit LineReader(const QString& text) : text_(text) {}
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  QString ReadLine() {
+    const qsizetype start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n')
+      ++pos_;
+    const QString line = text_.mid(start, pos_ - start);
+    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_; // LF alone, or the LF of CR LF
+    return line;
+  }
+
+private:
+  QString text_;
+  qsizetype pos_ = 0;
+};
+
+// A download that never ends is given up the way a failed one ends.
+void abandonDownload() {
+  if (MainWindow* main = MainWindow::Existing()) main->TCPSocket1().Disconnect();
+  UpdateCheck::RemoveLocalFile();
+  Module1.StillDownloading = false;
+}
+// The lines of a version file: a line ends at CR, LF or CR LF, and the end is not part of the line.
+struct VersionFileLines {
+  QString version;
+  QString address;
+  QString features;
+  bool hasFeatures = false;
+};
+
+VersionFileLines ReadVersionLines(const QByteArray& content) {
+  LineReader reader(QString::fromUtf8(content));
+  VersionFileLines lines;
+  lines.version = reader.ReadLine();
+  lines.address = reader.ReadLine();
+  if (!reader.AtEnd()) {
+    lines.features = reader.ReadLine();
+    lines.hasFeatures = true;
+  }
+  return lines;
+}
+} // namespace
+
+Thread::Body VersionThread::Event_Run() {
+  CheckEnding ending;
+  try {
+    const bool ended = co_await WaitUntil([] { return !Module1.StillDownloading; }, UpdateCheck::TimeoutMs());
+    if (!ended) abandonDownload();
+
+    if (!Module1.TCPconnected) {
+      UpdateCheck::RemoveLocalFile();
+      co_return;
+    }
+    const FolderItem f = UpdateCheck::LocalFile();
+    if (f.IsNil() || !f.Exists()) co_return;
+    QFile stream(f.NativePath());
+    if (!stream.open(QIODevice::ReadOnly)) throw NilObjectException("the version file cannot be read");
+    const QByteArray content = stream.read(UpdateCheck::MaximumVersionFileLength + 1);
+    stream.close();
+    UpdateCheck::RemoveLocalFile();
+    if (content.size() > UpdateCheck::MaximumVersionFileLength) co_return;
+
+    const VersionFileLines lines = ReadVersionLines(content);
+    // An empty answer names no version; it is no reason to offer one.
+    if (lines.version.isEmpty()) co_return;
+    Module1.webVersion = lines.version;
+    Module1.webAddress = lines.address;
+    Module1.webFeatures = lines.hasFeatures ? lines.features : QString();
+
+    if (!StrEq(App().ShortVersion(), Module1.webVersion)) {
+      NewVersionWindow& window = NewVersionWindow::Instance();
+      window.ShowApplicationModal();
+      co_await WaitForClose(window);
+    }
+  } catch (const NilObjectException&) {
+    MsgBox("NilObject in Version Thread");
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in Version Thread");
+  }
+}
