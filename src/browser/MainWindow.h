@@ -54,6 +54,46 @@ public:
   BevelButton& DeletefavButton() const { return Ctl<BevelButton>("DeletefavButton"); }
   ContextualMenu& ThumbContextualMenu() const { return Ctl<ContextualMenu>("ThumbContextualMenu"); }
 
+  // Grid sizing and live resizing
+  void ApplyPerPageCount();
+  void CalcSize();
+  void CalcColRow();
+  void BackgroundCanvas_Paint(Graphics& g);
+  // The outline drawing of a live resize at the given tick count.
+  void PaintResizeOutlines(Graphics& g, int now);
+  void Event_Resizing() override;
+  void Event_Resized() override;
+
+  // Page display
+  void CreateThumbnailCells();
+  void DisplayMovies();
+  void ResizeMoviesDown();
+  void ShowMovies(int row, int col);
+  void HideMovies(int index);
+  void HideMovies(int row, int col);
+
+  // Folder loading
+  void LoadNewMovies();
+  void LoadNewMovies(const FolderItem& folder);
+  void Crawl(const FolderItem& folder);
+  void Event_DropObject(const std::vector<FolderItem>& items) override;
+
+  // Update check
+  void CheckVersion();
+  void TCPSocket1_Connected();
+  void TCPSocket1_DownloadComplete(const QString& url, int httpStatus, const HTTPHeaders& headers,
+                                   const FolderItem& file);
+  void TCPSocket1_Error(int code);
+
+  // Preferences file
+  void WritePrefs();
+  bool ReadPrefs();
+  void RestoreDefaults();
+
+  // Alias records, one character per byte; "nil" for none
+  QString CreateAliasRecord(const FolderItem& f);
+  FolderItem DecodeAliasRecord(const QString& record);
+
   void Event_Open() override;
   void Event_Close() override;
 
@@ -63,4 +103,6 @@ protected:
 private:
   friend class WindowOf<MainWindow>;
   MainWindow() = default;
+  bool pageDisplayRunning_ = false;
+  bool pageDisplayAgain_ = false;
 };

@@ -83,6 +83,8 @@ struct ModuleState {
   static QString IncrementFileName(const QString& name, int n);
   // Reveals and selects f in the file manager.
   static void ShowFolderitem(const FolderItem& f);
+  // False when the name's last extension, with or without its dot, is a word of ExtensionsString.
+  static bool ExtensionGood(const QString& name);
 };
 
 extern ModuleState Module1;

@@ -2,7 +2,11 @@
 
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/FileTypes.h"
+#include "platform/framework/DisclosureTriangle.h"
 #include "platform/framework/HTTPSocket.h"
+#include "platform/framework/ProgressBar.h"
+#include "platform/framework/PushButton.h"
+#include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/Window.h"
 
 #include <QCheckBox>
@@ -384,4 +388,8 @@ void RegisterFrameworkControls() {
   RegisterControlClass<ListBox>("ListBox");
   RegisterControlClass<ContextualMenu>("ContextualMenu");
   RegisterControlClass<HTTPSocket>("HTTPSocket");
+  RegisterControlClass<ProgressBar>("ProgressBar");
+  RegisterControlClass<PushButton>("PushButton");
+  RegisterControlClass<DisclosureTriangle>("DisclosureTriangle");
+  RegisterControlClass<MultiLineLabel>("MultiLineLabel");
 }

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 // The content area: controls sit on it at absolute positions and follow their anchors.
@@ -155,6 +156,28 @@ void Window::SetPosition(int left, int top) {
 void Window::Show() {
   native_->show();
   native_->raise();
+}
+
+void Window::ShowApplicationModal() {
+  // Modality takes effect only on a hidden window.
+  if (native_->windowModality() != Qt::ApplicationModal) {
+    native_->hide();
+    native_->setWindowModality(Qt::ApplicationModal);
+  }
+  Show();
+}
+
+void Window::ShowWithin(Window& parent) {
+  if (&parent != this && !native_->isVisible()) {
+    native_->setWindowModality(Qt::WindowModal);
+    // A transient parent, not a widget parent: each window keeps owning its own widgets.
+    native_->winId();
+    parent.native_->winId();
+    native_->windowHandle()->setTransientParent(parent.native_->windowHandle());
+    const QRect over = parent.native_->geometry();
+    native_->move(over.x() + (over.width() - native_->width()) / 2, over.y() + (over.height() - native_->height()) / 3);
+  }
+  Show();
 }
 
 void Window::Hide() { native_->hide(); }

@@ -45,6 +45,10 @@ public:
   bool Visible() const;
 
   void Show();
+  // Shows the window application-modal and returns at once; a thread waits for it with WaitForClose.
+  void ShowApplicationModal();
+  // Shows the window modal to parent only, placed over it, and returns at once.
+  void ShowWithin(Window& parent);
   void Hide();
   // Closes through the Close event; afterwards the window is gone and its accessor builds a new one.
   void Close();

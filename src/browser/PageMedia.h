@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/framework/FolderItem.h"
+
+#include <functional>
+#include <vector>
+
+class MoviePlayer;
+
+// What the page display and the crawl ask of the media layer.
+namespace PageMedia {
+// Opens each file as a movie and gives it to player(i); returns whether each opened.
+std::vector<bool> OpenInto(const std::vector<FolderItem>& files, const std::function<MoviePlayer&(int)>& player);
+void Release(MoviePlayer& player);
+bool HasMovie(const MoviePlayer& player);
+// A movie without a video track.
+bool IsSoundOnly(const MoviePlayer& player);
+
+// The crawl's movie-file test; tests put a fast stand-in in its place (null restores the real one).
+bool IsMovieFile(const FolderItem& item);
+void SetMovieFileTest(std::function<bool(const FolderItem&)> test);
+} // namespace PageMedia

@@ -1,0 +1,190 @@
+#include "GridHelpers.h"
+
+#include "browser/PageMedia.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+// A fast stand-in for the movie-file test: any name ending in ".mov".
+struct StandIn {
+  QStringList tested;
+  StandIn() {
+    PageMedia::SetMovieFileTest([this](const FolderItem& f) {
+      tested << f.Name();
+      return f.Name().endsWith(".mov", Qt::CaseInsensitive);
+    });
+  }
+  ~StandIn() { PageMedia::SetMovieFileTest(nullptr); }
+};
+
+QStringList ListedNames() {
+  QStringList names;
+  for (int i = 0; i < Module1.TotalMovies; ++i)
+    names << Module1.MovieFolderitem(i).Name();
+  return names;
+}
+
+void Crawl(MainWindow& w, const QString& dir) {
+  Module1.MovieFolderitem.Redim(10000);
+  Module1.MovieFolderItemLabel.Redim(10000);
+  w.Crawl(FolderItem(dir));
+}
+} // namespace
+
+TEST(ExtensionGood, ExcludedWordsWithOrWithoutTheirDot) {
+  Module1 = ModuleState();
+  struct Case {
+    const char* words;
+    const char* name;
+    bool good;
+  };
+  const Case cases[] = {
+      {"JPG TXT PNG", "a.mov", true},
+      {"JPG TXT PNG", "b.jpg", false},
+      {"JPG TXT PNG", "B.JpG", false},
+      {"JPG TXT PNG", "PNG", false},
+      {"JPG TXT PNG", "x.tar.txt", false},
+      {".AVI", "clip.avi", false},
+      {"AVI", "clip.AVI", false},
+      {"JPG", "jpg.mov", true},
+      {"", "file.", true},
+      {"JPG  TXT ", "file.", true},
+      {"JPG  TXT ", "a.txt", false},
+      {"MOV", "noext", true},
+  };
+  for (const Case& c : cases) {
+    Module1.ExtensionsString = c.words;
+    EXPECT_EQ(ModuleState::ExtensionGood(c.name), c.good) << c.words << " / " << c.name;
+  }
+}
+
+TEST(Crawl, RealMoviesPicturesAndTextWithTheDefaultExclusions) {
+  Fixtures fx;
+  MainWindow& w = OpenBrowserWithCells();
+  fx.MovH264Aac("a.mov");
+  fx.Jpeg("b.JPG");
+  fx.Text("notes.txt");
+  QFile::copy(fx.Path("a.mov"), fx.Path("PNG"));
+  QFile::copy(fx.Path("a.mov"), fx.Path("clip.avi"));
+  Crawl(w, fx.Dir());
+  EXPECT_EQ(ListedNames(), QStringList({"a.mov", "clip.avi"}));
+
+  Module1.ExtensionsString = "JPG .AVI";
+  Crawl(w, fx.Dir());
+  EXPECT_EQ(ListedNames(), QStringList({"a.mov", "PNG"}));
+}
+
+TEST(Crawl, BreadthFirstSortedOrderWithAndWithoutSubfolders) {
+  QTemporaryDir dir;
+  const QString top = dir.path();
+  for (const char* f : {"B.mov", "a.mov", "s1/b1.mov", "s1/deep/d.mov", "S2/c.mov", "s1/deep/deeper/e.mov",
+                        "S2/sub/f.mov", "s1/zz.mov"})
+    Touch(top + "/" + f);
+  StandIn fast;
+  MainWindow& w = OpenBrowserWithCells();
+  Crawl(w, top);
+  EXPECT_EQ(ListedNames(), QStringList({"a.mov", "B.mov", "b1.mov", "zz.mov", "c.mov", "d.mov", "f.mov", "e.mov"}));
+  EXPECT_EQ(Module1.FirstMovie, 0);
+
+  Module1.CrawlDeep = false;
+  Crawl(w, top);
+  EXPECT_EQ(ListedNames(), QStringList({"a.mov", "B.mov"}));
+  EXPECT_EQ(Module1.MovieFolderitem.Ubound(), 1) << "the list is cut to the movies found";
+  EXPECT_EQ(Module1.MovieFolderItemLabel.Ubound(), 10000);
+}
+
+TEST(Crawl, CancelSkipsTheRestAndIsClearedAtTheEnd) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 20; ++i)
+    Touch(QString("%1/sub%2/m%3.mov").arg(dir.path()).arg(i % 4).arg(i, 2, 10, QChar('0')));
+  MainWindow& w = OpenBrowserWithCells();
+  int calls = 0;
+  PageMedia::SetMovieFileTest([&](const FolderItem&) {
+    if (++calls == 3) Module1.CancelList = true;
+    return true;
+  });
+  Crawl(w, dir.path());
+  PageMedia::SetMovieFileTest(nullptr);
+  EXPECT_EQ(calls, 3) << "no entry is examined after the cancel";
+  EXPECT_EQ(Module1.TotalMovies, 3);
+  EXPECT_FALSE(Module1.CancelList);
+}
+
+TEST(Crawl, LoopsFifosAndDanglingLinksEndTheWalkSafely) {
+  QTemporaryDir dir;
+  const QString top = dir.path();
+  Touch(top + "/a.mov");
+  Touch(top + "/sub/b.mov");
+  ASSERT_TRUE(QFile::link(top, top + "/sub/back"));
+  ASSERT_TRUE(QFile::link(top + "/sub", top + "/sub/self"));
+  ASSERT_TRUE(QFile::link(top + "/gone.mov", top + "/dangling.mov"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(top + "/pipe.mov").constData(), 0600), 0);
+  StandIn fast;
+  MainWindow& w = OpenBrowserWithCells();
+  Crawl(w, top);
+  EXPECT_EQ(ListedNames(), QStringList({"a.mov", "b.mov"}));
+  EXPECT_FALSE(fast.tested.contains("pipe.mov")) << "a FIFO is never handed to the movie test";
+}
+
+TEST(Crawl, MoreThanTenThousandAndOneMoviesAreAllKept) {
+  QTemporaryDir dir;
+  const int count = 10050;
+  for (int i = 0; i < count; ++i)
+    Touch(QString("%1/m%2.mov").arg(dir.path()).arg(i, 5, 10, QChar('0')));
+  StandIn fast;
+  MainWindow& w = OpenBrowserWithCells();
+  Crawl(w, dir.path());
+  ASSERT_EQ(Module1.TotalMovies, count);
+  EXPECT_EQ(Module1.MovieFolderitem.Ubound(), count - 1);
+  EXPECT_GE(Module1.MovieFolderItemLabel.Ubound(), count - 1);
+  EXPECT_EQ(Module1.MovieFolderitem(10001).Name(), "m10001.mov");
+  EXPECT_EQ(Module1.MovieFolderitem(count - 1).Name(), "m10049.mov");
+}
+
+TEST(FolderLoading, DroppingTwoFoldersLoadsTheFirstAndADroppedFileDoesNothing) {
+  QTemporaryDir one, two;
+  Touch(one.path() + "/first.mov");
+  Touch(two.path() + "/second.mov");
+  StandIn fast;
+  MainWindow& w = OpenBrowserWithCells();
+  w.AutoNumMovies().SetValue(true);
+  Module1.currentFav = 3;
+  Module1.CancelList = true; // a stale cancel from an earlier page change
+  Module1.iPodIsLoaded = true;
+  w.Event_DropObject({FolderItem(one.path()), FolderItem(two.path())});
+  EXPECT_EQ(Module1.lastFolder, FolderItem(one.path()));
+  EXPECT_EQ(Module1.currentFav, -1);
+  EXPECT_FALSE(w.FavNameField().Visible());
+  EXPECT_FALSE(Module1.iPodIsLoaded);
+  EXPECT_FALSE(Module1.CancelList);
+
+  w.Event_DropObject({FolderItem(two.path() + "/second.mov")});
+  EXPECT_EQ(Module1.lastFolder, FolderItem(one.path()));
+}
+
+TEST(FolderLoading, ChosenFolderIsLoadedAndACancelledOrDeletedOneChangesNothing) {
+  Fixtures fx;
+  fx.MovH264Aac("a.mov");
+  fx.Text("notes.txt");
+  MainWindow& w = OpenBrowserWithCells();
+  w.AutoNumMovies().SetValue(true);
+  ScriptedDialogs::Current().Files.push_back(FolderItem(fx.Dir()));
+  w.LoadNewMovies();
+  EXPECT_EQ(ListedNames(), QStringList({"a.mov"}));
+  EXPECT_EQ(w.NumDisplayedMoviesText().Text(), "Movies #1-1 of 1 displayed");
+  EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(0)));
+
+  w.LoadNewMovies(); // cancelled dialog
+  EXPECT_EQ(Module1.TotalMovies, 1);
+  EXPECT_EQ(Module1.lastFolder, FolderItem(fx.Dir()));
+
+  const FolderItem gone(fx.Dir() + "/deleted");
+  w.LoadNewMovies(gone);
+  EXPECT_EQ(Module1.lastFolder, gone);
+  EXPECT_EQ(Module1.TotalMovies, 1);
+  EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(0)));
+}
