@@ -11,7 +11,9 @@ void MainWindow::BindEvents() {
   Bind<HTTPSocket>("TCPSocket1", [this](HTTPSocket& s) {
     s.Connected = [this] { TCPSocket1_Connected(); };
     s.DownloadComplete = [this](const QString& url, int httpStatus, const HTTPHeaders& headers,
-                                const FolderItem& file) { TCPSocket1_DownloadComplete(url, httpStatus, headers, file); };
+                                const FolderItem& file) {
+      TCPSocket1_DownloadComplete(url, httpStatus, headers, file);
+    };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
 }
@@ -20,6 +22,8 @@ void MainWindow::Event_Open() {
   try {
     AcceptFileDrop("any");
     ToolbarControl().InitWithView(0);
+    SetDefaultSettings();
+    ReadPrefs();
     // Anchored on all four sides, the background then follows every later size change.
     BackgroundCanvas().SetBounds(0, 0, Width(), Height());
     Module1.downloadsite = UpdateCheck::VersionFileAddress();
@@ -30,4 +34,18 @@ void MainWindow::Event_Open() {
   }
 }
 
-void MainWindow::Event_Close() { Runtime::Quit(0); }
+void MainWindow::SetDefaultSettings() {
+  Module1.SlideShowIsAuto = true;
+  Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
+  Module1.CrawlDeep = true;
+  Module1.PlayOnRollover = true;
+  Module1.ShowMovieInfo = true;
+  Module1.SlideshowStillDuration = 3;
+  Module1.iPhotoAlias = "nil";
+  Module1.AutoCheckVersion = true;
+}
+
+void MainWindow::Event_Close() {
+  WritePrefs();
+  Runtime::Quit(0);
+}

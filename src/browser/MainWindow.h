@@ -86,6 +86,8 @@ public:
   void TCPSocket1_Error(int code);
 
   // Preferences file
+  // The settings a first start has, before the preferences file is read over them.
+  void SetDefaultSettings();
   void WritePrefs();
   bool ReadPrefs();
   void RestoreDefaults();

@@ -150,18 +150,6 @@ StoredPrefs parsePrefs(const QByteArray& data) {
   return s;
 }
 
-// Places the window so that Left and Top read back as given, whatever frame the platform draws around
-// it; otherwise the window would creep by the frame's width at every start.
-void placeAt(Window& w, int left, int top) {
-  int askLeft = left, askTop = top;
-  w.SetPosition(askLeft, askTop);
-  for (int attempt = 0; attempt < 2 && (w.Left() != left || w.Top() != top); ++attempt) {
-    askLeft += left - w.Left();
-    askTop += top - w.Top();
-    w.SetPosition(askLeft, askTop);
-  }
-}
-
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
 
@@ -224,7 +212,7 @@ bool MainWindow::ReadPrefs() {
     const StoredPrefs s = parsePrefs(data);
 
     if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
-    if (s.left || s.top) placeAt(*this, s.left.value_or(Left()), s.top.value_or(Top()));
+    if (s.left || s.top) SetPosition(s.left.value_or(Left()), s.top.value_or(Top()));
     // A frame from another screen set-up comes back where the window can be reached.
     const QRect frame(Left(), Top(), Width(), Height());
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -234,7 +222,7 @@ bool MainWindow::ReadPrefs() {
                            });
     if (!reachable) {
       const QRect home = QGuiApplication::primaryScreen()->availableGeometry();
-      placeAt(*this, home.left() + 30, home.top() + 50);
+      SetPosition(home.left() + 30, home.top() + 50);
     }
 
     if (s.automatic) AutoNumMovies().SetValue(*s.automatic);
@@ -267,7 +255,7 @@ bool MainWindow::ReadPrefs() {
 
 void MainWindow::RestoreDefaults() {
   try {
-    placeAt(*this, 30, 50);
+    SetPosition(30, 50);
     SetSize(852, 480);
     AutoNumMovies().SetValue(true);
     NumDisplayedMoviesField().SetText(QString());

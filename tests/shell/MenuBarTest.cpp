@@ -1,10 +1,12 @@
 #include "browser/MainWindow.h"
 #include "platform/framework/App.h"
 #include "shell/MenuBar1.h"
+#include "shell/Module1.h"
 #include "support/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -109,12 +111,24 @@ TEST(MenuBar1, OneInstanceServesTheApplicationAndTheBrowserWindow) {
   RunEventLoop();
 }
 
-TEST(MenuBar1, QuitClosesTheBrowserWindowThroughItsCloseEvent) {
+TEST(MenuBar1, QuitSavesThroughTheBrowserWindowsCloseEvent) {
+  const QString prefs = SpecialFolder::Preferences().NativePath() + "/Kavindo/Kavindo Prefs";
+  QFile::remove(prefs);
   MainWindow& w = MainWindow::Instance();
   ASSERT_NE(MainWindow::Existing(), nullptr);
+  Module1.SlideshowStillDuration = 7;
   actionNamed(w.Native(), "FileQuit")->trigger();
   RunEventLoop();
   EXPECT_EQ(MainWindow::Existing(), nullptr);
+  ASSERT_TRUE(QFile::exists(prefs));
+
+  // The next start reads what the last one saved over its defaults.
+  Module1 = ModuleState();
+  MainWindow::Instance();
+  EXPECT_EQ(Module1.SlideshowStillDuration, 7);
+  EXPECT_TRUE(Module1.CrawlDeep);
+  MainWindow::Instance().Close();
+  RunEventLoop();
 }
 
 TEST(MenuBar1, EditItemsActOnTheFocusedTextField) {

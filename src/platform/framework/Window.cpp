@@ -136,21 +136,31 @@ QString Window::Title() const { return native_->windowTitle(); }
 void Window::SetTitle(const QString& title) { native_->setWindowTitle(title); }
 int Window::Width() const { return content_->width(); }
 int Window::Height() const { return content_->height(); }
-int Window::Left() const { return native_->geometry().left(); }
-int Window::Top() const { return native_->geometry().top() + (native_->menuWidget() ? native_->menuWidget()->height() : 0); }
+// Left and Top are the content area's place on the screen, below the menu bar and inside any frame the
+// window manager draws, so a stored position comes back exactly.
+int Window::Left() const { return native_->geometry().left() + content_->x(); }
+int Window::Top() const { return native_->geometry().top() + contentTop(); }
+
+int Window::contentTop() const {
+  if (content_->y() > 0) return content_->y();
+  return native_->menuWidget() ? native_->menuWidget()->sizeHint().height() : 0;
+}
 bool Window::Visible() const { return native_->isVisible(); }
 
 void Window::SetSize(int width, int height) {
   width = std::clamp(width, minWidth_, maxWidth_);
   height = std::clamp(height, minHeight_, maxHeight_);
-  const int barHeight = native_->menuWidget() ? native_->menuWidget()->sizeHint().height() : 0;
-  native_->resize(width, height + barHeight);
+  native_->resize(width, height + contentTop());
   if (native_->layout()) native_->layout()->activate();
+  // A hidden window lays itself out only when shown; its content takes the size now.
+  if (!native_->isVisible()) content_->resize(width, height);
 }
 
 void Window::SetPosition(int left, int top) {
-  const int barHeight = native_->menuWidget() ? native_->menuWidget()->sizeHint().height() : 0;
-  native_->move(left, top - barHeight);
+  // move() places the outer frame; step back by the frame's left and top edges.
+  const QRect frame = native_->frameGeometry();
+  const QRect inner = native_->geometry();
+  native_->move(left - content_->x() - (inner.left() - frame.left()), top - contentTop() - (inner.top() - frame.top()));
 }
 
 void Window::Show() {

@@ -114,6 +114,7 @@ private:
   friend class ControlArrayData;
   friend class ContentArea;
   void applySettings(const QJsonObject& description);
+  int contentTop() const;
   Control& createControl(const QJsonObject& design, const QString& name, int index);
   void contentResized(const QSize& oldSize, const QSize& newSize);
   void handleCloseRequest(bool& accept);
