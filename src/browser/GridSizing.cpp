@@ -4,18 +4,7 @@
 #include "platform/framework/Picture.h"
 #include "shell/Module1.h"
 
-#include <QRegularExpression>
 #include <algorithm>
-
-namespace {
-// The number a typed text begins with, 0 when it begins with none.
-double LeadingNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-  const QRegularExpressionMatch match = number.match(text);
-  if (!match.hasMatch()) return 0;
-  return match.captured(0).trimmed().toDouble();
-}
-} // namespace
 
 void MainWindow::ApplyPerPageCount() {
   const int maxPlayers = Module1.maxNumPlayers;
@@ -25,7 +14,7 @@ void MainWindow::ApplyPerPageCount() {
     return;
   }
   // Clamped as a real number first, so neither "1e10" nor "-5" can address a cell outside the grid.
-  const double typed = LeadingNumber(NumDisplayedMoviesField().Text());
+  const double typed = Val(NumDisplayedMoviesField().Text());
   if (typed > maxPlayers) {
     Module1.numDisplayedMovies = maxPlayers;
     NumDisplayedMoviesField().SetText(QString::number(maxPlayers));

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <algorithm>
@@ -18,18 +17,10 @@
 // UTF-8 bytes. Fields 1-8 are the fixed part; four optional groups follow (see ReadPrefs).
 
 namespace {
-const QString defaultExtensions = QStringLiteral("JPG TXT PSD PICT TIF PDF PNG RTF GIF");
 // A preferences file is a few hundred bytes; nothing beyond this is read.
 constexpr qint64 maxPrefsBytes = 1 << 20;
 // The smallest part of the window that must stay on a screen, so that it can be grabbed.
 constexpr int minVisible = 40;
-
-double leadingNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-  const QRegularExpressionMatch match = number.match(text);
-  if (!match.hasMatch()) return 0;
-  return match.captured(0).trimmed().toDouble();
-}
 
 // Values beyond a 16-bit field are clamped, never wrapped.
 int clamp16(double value) { return CInt(std::clamp(value, -32768.0, 32767.0)); }
@@ -168,7 +159,7 @@ void MainWindow::WritePrefs() {
     w.Int16(Width());
     w.Int16(Height());
     w.Bool(AutoNumMovies().Value());
-    w.Int16(leadingNumber(NumDisplayedMoviesField().Text()));
+    w.Int16(Val(NumDisplayedMoviesField().Text()));
     w.Bool(Module1.AutoCheckVersion);
     w.Bool(Module1.ShowMovieInfo);
     w.ShortString(Module1.ExtensionsString);
@@ -259,16 +250,9 @@ void MainWindow::RestoreDefaults() {
     SetSize(852, 480);
     AutoNumMovies().SetValue(true);
     NumDisplayedMoviesField().SetText(QString());
-    Module1.AutoCheckVersion = true;
-    Module1.ShowMovieInfo = true;
-    Module1.ExtensionsString = defaultExtensions;
-    Module1.SlideShowIsAuto = true;
-    Module1.PlayOnRollover = true;
-    Module1.CrawlDeep = true;
+    SetDefaultSettings();
     Module1.MoveFilesOnDrag = false;
     Module1.HideControlsWindow = false;
-    Module1.SlideshowStillDuration = 3;
-    Module1.iPhotoAlias = QStringLiteral("nil");
     WritePrefs();
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Prefs");

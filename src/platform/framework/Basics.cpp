@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,12 @@ int IntMod(int a, int b) {
 }
 
 bool StrEq(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+double Val(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+  const QRegularExpressionMatch match = number.match(text);
+  return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0;
+}
 
 QString Chr(int code) { return QString(QChar(code)); }
 

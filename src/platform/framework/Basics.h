@@ -17,6 +17,9 @@ int IntMod(int a, int b);
 // Text equality as the program compares it: letter case ignored.
 bool StrEq(const QString& a, const QString& b);
 
+// The number a text begins with, as typed ("12abc" is 12, "1e3" is 1000); 0 when it begins with none.
+double Val(const QString& text);
+
 QString Chr(int code);
 QString Str(int value);
 

@@ -165,7 +165,8 @@ void Window::SetPosition(int left, int top) {
 
 void Window::Show() {
   native_->show();
-  native_->raise();
+  // The offscreen platform has no stacking order and complains at every raise.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) native_->raise();
 }
 
 void Window::ShowApplicationModal() {
