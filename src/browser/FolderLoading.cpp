@@ -2,6 +2,7 @@
 #include "browser/MainWindow.h"
 #include "browser/PageMedia.h"
 
+#include "platform/desktop/FinderLabel.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "shell/Module1.h"
@@ -17,8 +18,8 @@
 namespace {
 constexpr int ListRoom = 10001;
 
-// The file manager's colour label of a file; no label store is wired in yet, so every file has none.
-int CrawlLabelOf(const FolderItem&) { return 0; }
+// Files wait in a batch for the movie test, which runs them on the media layer's workers.
+constexpr size_t TestBatch = 256;
 
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
@@ -45,7 +46,7 @@ void StoreMovie(const FolderItem& item, int& n) {
   if (n > Module1.MovieFolderitem.Ubound()) Module1.MovieFolderitem.Redim(std::max(2 * n, ListRoom) - 1);
   if (n > Module1.MovieFolderItemLabel.Ubound()) Module1.MovieFolderItemLabel.Redim(std::max(2 * n, ListRoom) - 1);
   Module1.MovieFolderitem(n) = item;
-  Module1.MovieFolderItemLabel(n) = CrawlLabelOf(item);
+  Module1.MovieFolderItemLabel(n) = FinderLabelMBS(item);
   ++n;
 }
 } // namespace
@@ -67,6 +68,14 @@ void MainWindow::Crawl(const FolderItem& folder) {
   std::deque<QString> queue;
   std::set<FolderIdentity> walked;
   int n = 0;
+  // Candidates in crawl order; stored in that order once tested, so batching changes nothing found.
+  std::vector<FolderItem> pending;
+  auto testPending = [&] {
+    const std::vector<bool> movies = PageMedia::AreMovieFiles(pending);
+    for (size_t i = 0; i < pending.size(); ++i)
+      if (movies[i]) StoreMovie(pending[i], n);
+    pending.clear();
+  };
 
   auto walk = [&](const QString& folderPath) {
     struct stat folderInfo {};
@@ -75,7 +84,10 @@ void MainWindow::Crawl(const FolderItem& folder) {
     if (!walked.insert({folderInfo.st_dev, folderInfo.st_ino}).second) return;
     for (const QString& name : SortedEntryNames(folderPath)) {
       YieldToEventLoop();
-      if (Module1.CancelList) continue;
+      if (Module1.CancelList) {
+        testPending(); // what was read before the cancel still counts
+        continue;
+      }
       const QString path = folderPath + "/" + name;
       const QByteArray encoded = QFile::encodeName(path);
       struct stat info {};
@@ -89,8 +101,10 @@ void MainWindow::Crawl(const FolderItem& folder) {
           if (realpath(encoded.constData(), resolved)) item = FolderItem(QFile::decodeName(resolved));
         }
         // FIFOs and devices never reach the movie test: opening one could block the crawl for good.
-        if (PageMedia::IsMovieFile(item)) {
-          if (ModuleState::ExtensionGood(item.Name())) StoreMovie(item, n);
+        // The cheap name test goes first; a file must pass both either way.
+        if (ModuleState::ExtensionGood(item.Name())) {
+          pending.push_back(item);
+          if (pending.size() >= TestBatch) testPending();
         }
       } else if (S_ISDIR(info.st_mode) && Module1.CrawlDeep) {
         queue.push_back(path);
@@ -105,6 +119,7 @@ void MainWindow::Crawl(const FolderItem& folder) {
     walk(next);
     YieldToEventLoop();
   }
+  testPending();
 
   Module1.MovieFolderitem.Redim(n - 1);
   if (Module1.MovieFolderItemLabel.Ubound() < ListRoom - 1) Module1.MovieFolderItemLabel.Redim(ListRoom - 1);

@@ -3,6 +3,7 @@
 #include "platform/framework/Basics.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MoviePlayer.h"
+#include "shell/Module1.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +69,16 @@ bool IsSoundOnly(const MoviePlayer& player) {
 bool IsMovieFile(const FolderItem& item) {
   if (movieFileTest()) return movieFileTest()(item);
   return IsMovieFileMBS(item);
+}
+
+std::vector<bool> AreMovieFiles(const std::vector<FolderItem>& items) {
+  if (!movieFileTest()) return AreMovieFilesMBS(items);
+  // The items were all read before any cancel seen on entry; one that comes during the batch stops it.
+  const bool cancelledBefore = Module1.CancelList;
+  std::vector<bool> movies(items.size(), false);
+  for (size_t i = 0; i < items.size() && (cancelledBefore || !Module1.CancelList); ++i)
+    movies[i] = movieFileTest()(items[i]);
+  return movies;
 }
 
 void SetMovieFileTest(std::function<bool(const FolderItem&)> test) { movieFileTest() = std::move(test); }

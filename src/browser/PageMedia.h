@@ -18,5 +18,7 @@ bool IsSoundOnly(const MoviePlayer& player);
 
 // The crawl's movie-file test; tests put a fast stand-in in its place (null restores the real one).
 bool IsMovieFile(const FolderItem& item);
+// The same test over a batch, in parallel; a cancel during the batch stops it.
+std::vector<bool> AreMovieFiles(const std::vector<FolderItem>& items);
 void SetMovieFileTest(std::function<bool(const FolderItem&)> test);
 } // namespace PageMedia

@@ -1,6 +1,7 @@
 #include "GridHelpers.h"
 
 #include "browser/PageMedia.h"
+#include "platform/desktop/FinderLabel.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
@@ -187,4 +188,18 @@ TEST(FolderLoading, ChosenFolderIsLoadedAndACancelledOrDeletedOneChangesNothing)
   EXPECT_EQ(Module1.lastFolder, gone);
   EXPECT_EQ(Module1.TotalMovies, 1);
   EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(0)));
+}
+
+TEST(Crawl, KeepsEachMoviesLabel) {
+  MainWindow& w = OpenBrowserWithCells();
+  QTemporaryDir dir;
+  for (const char* name : {"a.mov", "b.mov", "c.mov"})
+    Touch(dir.filePath(name));
+  ASSERT_TRUE(SetFinderLabelMBS(FolderItem(dir.filePath("b.mov")), 6));
+  StandIn standIn;
+  Crawl(w, dir.path());
+  ASSERT_EQ(ListedNames(), QStringList({"a.mov", "b.mov", "c.mov"}));
+  EXPECT_EQ(Module1.MovieFolderItemLabel(0), 0);
+  EXPECT_EQ(Module1.MovieFolderItemLabel(1), 6);
+  EXPECT_EQ(Module1.MovieFolderItemLabel(2), 0);
 }
