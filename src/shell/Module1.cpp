@@ -9,7 +9,8 @@ QString ModuleState::IncrementFileName(const QString& name, int n) {
   const QStringList fields = name.split('.');
   if (fields.size() < 2) return name + "-" + QString::number(n);
   QString joined;
-  for (int i = 0; i < fields.size() - 1; ++i) joined += fields[i] + ".";
+  for (int i = 0; i < fields.size() - 1; ++i)
+    joined += fields[i] + ".";
   joined.chop(1);
   return joined + "-" + QString::number(n) + "." + fields.last();
 }

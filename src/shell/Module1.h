@@ -9,8 +9,8 @@
 // a fresh ModuleState.
 struct ModuleState {
   // Movie list and page
-  Array<FolderItem> MovieFolderitem;  // upper bound -1 until a load
-  Array<int> MovieFolderItemLabel;    // Finder label number of each movie index
+  Array<FolderItem> MovieFolderitem; // upper bound -1 until a load
+  Array<int> MovieFolderItemLabel;   // Finder label number of each movie index
   int TotalMovies = 0;
   int FirstMovie = 0;
   int numDisplayedMovies = 0;

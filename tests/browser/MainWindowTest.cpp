@@ -79,7 +79,8 @@ TEST(MainWindow, OpenLaysOutTheToolbarAndTheBackground) {
   EXPECT_EQ(w.BackgroundCanvas().Height(), 480);
   const auto items = w.ToolbarControl().Items();
   EXPECT_EQ(items.size(), 12u);
-  for (ESToolbarItem* item : items) EXPECT_TRUE(item->Visible()) << item->Name().toStdString();
+  for (ESToolbarItem* item : items)
+    EXPECT_TRUE(item->Visible()) << item->Name().toStdString();
   EXPECT_TRUE(w.EndCapButton().Overflow().empty());
   EXPECT_LT(w.EndCapButton().Left() + w.EndCapButton().Width(), w.StaticText2().Left());
   EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());

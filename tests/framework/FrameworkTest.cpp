@@ -10,9 +10,9 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace {
 // A small window described inline: a check box and a canvas array.

@@ -1,6 +1,6 @@
+#include "shell/Module1.h"
 #include "platform/desktop/FileManager.h"
 #include "platform/framework/Faults.h"
-#include "shell/Module1.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +26,14 @@ TEST(Module1, IncrementFileNamePutsTheNumberBeforeTheLastExtension) {
     const char* name;
     int n;
     const char* result;
-  } cases[] = {{"clip.mov", 2, "clip-2.mov"}, {"a.b.mov", 2, "a.b-2.mov"}, {"clip", 3, "clip-3"},
-               {".mov", 1, "-1.mov"},         {"clip.", 2, "clip-2."},     {"a..mov", 4, "a.-4.mov"},
-               {"", 1, "-1"},                 {"Ünïcødé film.mp4", 10, "Ünïcødé film-10.mp4"}};
+  } cases[] = {{"clip.mov", 2, "clip-2.mov"},
+               {"a.b.mov", 2, "a.b-2.mov"},
+               {"clip", 3, "clip-3"},
+               {".mov", 1, "-1.mov"},
+               {"clip.", 2, "clip-2."},
+               {"a..mov", 4, "a.-4.mov"},
+               {"", 1, "-1"},
+               {"Ünïcødé film.mp4", 10, "Ünïcødé film-10.mp4"}};
   for (const Case& c : cases)
     EXPECT_EQ(ModuleState::IncrementFileName(QString::fromUtf8(c.name), c.n), QString::fromUtf8(c.result)) << c.name;
 }

@@ -21,8 +21,8 @@ QString Fixtures::Make(const QString& name, const QStringList& ffmpegArgs) {
 
 QString Fixtures::MovH264Aac(const QString& name) {
   return Make(name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-                     "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset",
-                     "ultrafast", "-c:a", "aac", "-shortest"});
+                     "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast",
+                     "-c:a", "aac", "-shortest"});
 }
 
 QString Fixtures::Mp4Mpeg4(const QString& name) {
@@ -68,9 +68,26 @@ QString Fixtures::AnamorphicMov(const QString& name) {
 }
 
 QString Fixtures::AudioWithCover(const QString& name) {
-  return Make(name, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-f", "lavfi", "-i",
-                     "testsrc=size=64x64:duration=1", "-map", "0", "-map", "1", "-frames:v", "1", "-c:a", "aac",
-                     "-c:v", "mjpeg", "-disposition:v", "attached_pic"});
+  return Make(name, {"-f",
+                     "lavfi",
+                     "-i",
+                     "sine=frequency=440:duration=1",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "testsrc=size=64x64:duration=1",
+                     "-map",
+                     "0",
+                     "-map",
+                     "1",
+                     "-frames:v",
+                     "1",
+                     "-c:a",
+                     "aac",
+                     "-c:v",
+                     "mjpeg",
+                     "-disposition:v",
+                     "attached_pic"});
 }
 
 QString Fixtures::WavPcm(const QString& name) {

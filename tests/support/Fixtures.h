@@ -20,10 +20,10 @@ public:
   QString Text(const QString& name = "notes.txt", const QByteArray& content = "just some text\n");
   QString Empty(const QString& name = "empty.mov");
   QString TruncatedMov(const QString& name = "truncated.mov"); // the first 2 KiB of a movie
-  QString Fifo(const QString& name = "pipe.mov");                // a named pipe nobody writes to
-  QString AnamorphicMov(const QString& name = "wide.mov");      // 320x240 stored, sample aspect 2:1
-  QString AudioWithCover(const QString& name = "cover.m4a");    // AAC with an attached cover picture
-  QString WavPcm(const QString& name = "sound.wav");            // 1 s 16-bit PCM
+  QString Fifo(const QString& name = "pipe.mov");              // a named pipe nobody writes to
+  QString AnamorphicMov(const QString& name = "wide.mov");     // 320x240 stored, sample aspect 2:1
+  QString AudioWithCover(const QString& name = "cover.m4a");   // AAC with an attached cover picture
+  QString WavPcm(const QString& name = "sound.wav");           // 1 s 16-bit PCM
   // An HLS playlist whose only segment is at the given URL.
   QString HlsPlaylist(const QString& url, const QString& name = "list.m3u8");
   // An ffconcat list naming another file by its path.

@@ -12,7 +12,8 @@ Control::~Control() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  for (Control* child : children_) child->parent_ = nullptr;
+  for (Control* child : children_)
+    child->parent_ = nullptr;
   delete widget_.data();
 }
 
@@ -37,7 +38,8 @@ void Control::SetBounds(int left, int top, int width, int height) {
   else
     bounds_ = QRect(left, top, width, height);
   if (dx != 0 || dy != 0)
-    for (Control* child : children_) child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
+    for (Control* child : children_)
+      child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
 }
 
 void Control::SetVisible(bool visible) {

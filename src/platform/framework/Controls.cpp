@@ -1,12 +1,12 @@
 #include "platform/framework/Controls.h"
 
 #include "platform/framework/ControlFactory.h"
-#include "platform/framework/FileTypes.h"
 #include "platform/framework/DisclosureTriangle.h"
+#include "platform/framework/FileTypes.h"
 #include "platform/framework/HTTPSocket.h"
+#include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
-#include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/Window.h"
 
 #include <QCheckBox>

@@ -18,7 +18,6 @@ public:
 
 class OutOfBoundsException : public RuntimeException {
 public:
-  explicit OutOfBoundsException(const std::string& message = "index out of bounds")
-      : RuntimeException(message) {}
+  explicit OutOfBoundsException(const std::string& message = "index out of bounds") : RuntimeException(message) {}
   const char* ClassName() const override { return "OutOfBoundsException"; }
 };

@@ -76,11 +76,7 @@ FolderItem FolderItem::Child(const QString& name) const {
 }
 
 namespace SpecialFolder {
-FolderItem Preferences() {
-  return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-}
+FolderItem Preferences() { return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
 FolderItem Temporary() { return FolderItem(QDir::tempPath()); }
-FolderItem Pictures() {
-  return FolderItem(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-}
+FolderItem Pictures() { return FolderItem(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)); }
 } // namespace SpecialFolder

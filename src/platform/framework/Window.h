@@ -157,4 +157,3 @@ protected:
 private:
   static inline W* instance_ = nullptr;
 };
-

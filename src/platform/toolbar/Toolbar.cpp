@@ -56,8 +56,9 @@ protected:
     const bool showText = view != ESToolbarController::IconOnly;
     if (pressed_) p.fillRect(rect(), QColor(0, 0, 0, 30));
     if (showIcon) {
-      QImage image = item_.icon ? Picture::ApplyMask(item_.icon->Image(), item_.iconMask ? item_.iconMask->Image() : QImage())
-                                : placeholderIcon();
+      QImage image = item_.icon
+                         ? Picture::ApplyMask(item_.icon->Image(), item_.iconMask ? item_.iconMask->Image() : QImage())
+                         : placeholderIcon();
       image = image.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
       p.drawImage((width() - image.width()) / 2, showText ? 2 : (height() - image.height()) / 2, image);
     }
@@ -180,7 +181,8 @@ void ESToolbarController::ChooseViewMenuRow(const QString& row) {
 void ESToolbarController::SetHidden(bool hidden) {
   IsHidden = hidden;
   SetVisible(!hidden);
-  for (Control* child : Children()) child->SetVisible(!hidden && (!dynamic_cast<ESToolbarItem*>(child) || initialised_));
+  for (Control* child : Children())
+    child->SetVisible(!hidden && (!dynamic_cast<ESToolbarItem*>(child) || initialised_));
   if (!hidden) layout();
 }
 
