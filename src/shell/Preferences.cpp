@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <algorithm>
 #include <optional>
@@ -174,15 +173,7 @@ void MainWindow::WritePrefs() {
     w.Int(alias.size(), 4);
     w.data.append(alias);
 
-    // The old file is replaced only by a complete new one.
-    QSaveFile out(file.NativePath());
-    if (!out.open(QIODevice::WriteOnly)) throw NilObjectException("the preferences file cannot be created");
-    // Qt 6.4's commit succeeds after a failed flush, so the flush is checked on its own.
-    if (out.write(w.data) != w.data.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-      out.cancelWriting();
-      throw NilObjectException("the preferences file could not be written");
-    }
-    if (!out.commit()) throw NilObjectException("the preferences file could not be replaced");
+    if (!file.WriteReplacing(w.data)) throw NilObjectException("the preferences file could not be written");
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Prefs");
   } catch (const OutOfBoundsException&) {

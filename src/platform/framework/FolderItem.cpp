@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
 
@@ -73,6 +74,18 @@ FolderItem FolderItem::Child(const QString& name) const {
   // A child is one name inside this folder, never a way out of it.
   if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) return FolderItem();
   return FolderItem(path_ + (path_.endsWith('/') ? "" : "/") + name);
+}
+
+bool FolderItem::WriteReplacing(const QByteArray& content) const {
+  requireItem();
+  QSaveFile out(path_);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  // Qt 6.4's commit succeeds after a failed flush, so the flush is checked on its own.
+  if (out.write(content) != content.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
 }
 
 namespace SpecialFolder {

@@ -32,6 +32,10 @@ public:
   FolderItem Parent() const; // nil at the root
   FolderItem Child(const QString& name) const;
 
+  // Writes the whole file through a scratch file that replaces the old one only once complete;
+  // false, with the old file whole, when anything fails.
+  bool WriteReplacing(const QByteArray& content) const;
+
 private:
   void requireItem() const;
   QString path_;
