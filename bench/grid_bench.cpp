@@ -9,8 +9,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 int main(int argc, char** argv) {
   TestEnvironment environment(argc, argv);
@@ -52,5 +55,33 @@ int main(int argc, char** argv) {
                 run == 0 ? "cold" : "warm", Module1.TotalMovies, Module1.numActualDisplayedMovies,
                 PosterService::CachedCount(), seconds, usage.ru_maxrss / 1024.0);
   }
+
+  // The crawl's own movie-file test over the whole tree, nothing excluded by name, against find.
+  Module1.ExtensionsString = "";
+  std::vector<double> crawlTimes, findTimes;
+  for (int run = 0; run < 4; ++run) {
+    Module1.MovieFolderitem.Redim(10000);
+    Module1.MovieFolderItemLabel.Redim(10000);
+    QElapsedTimer clock;
+    clock.start();
+    w.Crawl(FolderItem(dir));
+    crawlTimes.push_back(clock.nsecsElapsed() / 1e9);
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    clock.restart();
+    find.start("find", {dir, "-type", "f"});
+    find.waitForFinished(60000);
+    findTimes.push_back(clock.nsecsElapsed() / 1e9);
+  }
+  // The first run warms the caches.
+  const auto median = [](std::vector<double> v) {
+    v.erase(v.begin());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double crawl = median(crawlTimes), find = median(findTimes);
+  std::printf("crawl with the movie-file test over 10,000 files: %.3f s, find -type f: %.3f s, %.2f times find "
+              "(target 1.5 s, 4 times find)\n",
+              crawl, find, crawl / find);
   return 0;
 }
