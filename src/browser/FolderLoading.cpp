@@ -139,7 +139,8 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   // The progress window closes however the load ends, so a fault never leaves the browser locked.
   LoadingProgressShown progress;
-  Module1.lastFolder = folder;
+  // A Cancel left over from a page change must not cut this load short.
+  Module1.CancelList = false;
   Module1.MovieFolderitem.Redim(-1);
   Module1.MovieFolderItemLabel.Redim(-1);
   Module1.MovieFolderitem.Redim(ListRoom - 1);

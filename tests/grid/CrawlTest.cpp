@@ -158,6 +158,7 @@ TEST(FolderLoading, DroppingTwoFoldersLoadsTheFirstAndADroppedFileDoesNothing) {
   Module1.iPodIsLoaded = true;
   w.Event_DropObject({FolderItem(one.path()), FolderItem(two.path())});
   EXPECT_EQ(Module1.lastFolder, FolderItem(one.path()));
+  EXPECT_EQ(Module1.TotalMovies, 1) << "a stale cancel does not empty the next load";
   EXPECT_EQ(Module1.currentFav, -1);
   EXPECT_FALSE(w.FavNameField().Visible());
   EXPECT_FALSE(Module1.iPodIsLoaded);
