@@ -94,6 +94,45 @@ TEST(MovieFile, DamagedMovieGivesNilOrMovieQuickly) {
   EXPECT_LT(clock.elapsed(), 5000);
 }
 
+// A small file can declare a picture of any size: past the pixel limit it is refused, not decoded.
+TEST(MovieFile, PictureDeclaringHugeSizeIsRefusedQuickly) {
+  Fixtures fx;
+  const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+    QByteArray out;
+    const quint32 length = quint32(data.size());
+    for (int shift : {24, 16, 8, 0})
+      out.append(char((length >> shift) & 0xFF));
+    const QByteArray body = type + data;
+    out += body;
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : body) {
+      crc ^= quint8(byte);
+      for (int bit = 0; bit < 8; ++bit)
+        crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int shift : {24, 16, 8, 0})
+      out.append(char((crc >> shift) & 0xFF));
+    return out;
+  };
+  QByteArray header;
+  for (quint32 v : {9000u, 9000u})
+    for (int shift : {24, 16, 8, 0})
+      header.append(char((v >> shift) & 0xFF));
+  header += QByteArray::fromHex("0800000000"); // 8-bit grey
+  const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) +
+                         chunk("IDAT", qCompress(QByteArray(9000 * 9001, 0), 9).mid(4)) + chunk("IEND", {});
+  const QString path = fx.Text("huge.png", png);
+
+  QElapsedTimer clock;
+  clock.start();
+  const MovieRef movie = OpenAsMovie(FolderItem(path));
+  if (movie) {
+    EXPECT_EQ(movie->PosterPictureMBS(), nullptr);
+  }
+  EXPECT_LT(clock.elapsed(), 3000);
+}
+
 // A playlist from outside must never make us fetch what it names.
 TEST(MovieFile, PlaylistNamingLoopbackIsNeverContacted) {
   QTcpServer server;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,6 +28,9 @@ extern "C" {
 namespace {
 
 constexpr int kOpenDeadlineMs = 3000;
+// Beyond this a picture is refused before decoding: a few bytes can declare gigabytes of pixels, and
+// one decode cannot be stopped by the deadlines, which are checked only between reads.
+constexpr int64_t kMaxPixels = 64 * 1024 * 1024;
 constexpr int kPosterDeadlineMs = 4000;
 constexpr int kFirstProbeBytes = 4096;
 constexpr int kSecondProbeBytes = 64 * 1024;
@@ -235,7 +239,13 @@ public:
     }
     if (format_->nb_streams == 0) complete = false;
     if (complete) return true;
-    return avformat_find_stream_info(format_, nullptr) >= 0 && !source_.expired();
+    std::vector<AVDictionary*> options(format_->nb_streams, nullptr);
+    for (AVDictionary*& o : options)
+      av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+    const int found = avformat_find_stream_info(format_, options.empty() ? nullptr : options.data());
+    for (AVDictionary*& o : options)
+      av_dict_free(&o);
+    return found >= 0 && !source_.expired();
   }
 
   AVFormatContext* Format() const { return format_; }
@@ -408,6 +418,11 @@ QImage DecodePoster(const QString& path, int maxWidth, int maxHeight) {
     cleanup();
     return QImage();
   }
+  if (int64_t(decoder->width) * decoder->height > kMaxPixels) {
+    cleanup();
+    return QImage();
+  }
+  decoder->max_pixels = kMaxPixels;
   // One frame decodes fastest on one thread; the pool gives the parallelism.
   decoder->thread_count = 1;
   if (avcodec_open2(decoder, codec, nullptr) < 0) {

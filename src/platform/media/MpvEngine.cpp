@@ -60,11 +60,14 @@ struct AlignedBuffer {
   ~AlignedBuffer() { std::free(data); }
   bool Ensure(size_t wanted) {
     if (wanted <= size) return true;
-    std::free(data);
     wanted = (wanted + 63) / 64 * 64;
-    data = std::aligned_alloc(64, wanted);
-    size = data ? wanted : 0;
-    return data != nullptr;
+    // The old block stays until the new one exists, so a failure leaves nothing dangling.
+    void* fresh = std::aligned_alloc(64, wanted);
+    if (!fresh) return false;
+    std::free(data);
+    data = fresh;
+    size = wanted;
+    return true;
   }
 };
 } // namespace
@@ -249,7 +252,10 @@ bool MpvEngine::RenderIfNew(const QSize& size) {
   if (!d_->frameWaiting && size == d_->renderedSize) return false;
   if (!d_->frameWaiting && d_->frame.isNull()) return false;
   const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) / 64 * 64;
-  if (!d_->buffer.Ensure(stride * static_cast<size_t>(size.height()) + 64)) return false;
+  const size_t bytes = stride * static_cast<size_t>(size.height()) + 64;
+  // The frame wraps the buffer without copying: it must not outlive a buffer about to be replaced.
+  if (bytes > d_->buffer.size) d_->frame = QImage();
+  if (!d_->buffer.Ensure(bytes)) return false;
   int dims[2] = {size.width(), size.height()};
   size_t pitch = stride;
   int noWait = 0; // render the frame now, not at its display time
@@ -259,7 +265,11 @@ bool MpvEngine::RenderIfNew(const QSize& size) {
                                {MPV_RENDER_PARAM_SW_STRIDE, &pitch},
                                {MPV_RENDER_PARAM_SW_POINTER, d_->buffer.data},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
-  if (mpv_render_context_render(d_->render, params) < 0) return false;
+  if (mpv_render_context_render(d_->render, params) < 0) {
+    d_->frame = QImage();
+    d_->renderedSize = QSize();
+    return false;
+  }
   d_->frameWaiting = false;
   d_->renderedSize = size;
   d_->frame = QImage(static_cast<uchar*>(d_->buffer.data), size.width(), size.height(), static_cast<qsizetype>(stride),
