@@ -84,9 +84,11 @@ void MainWindow::Crawl(const FolderItem& folder) {
     if (!walked.insert({folderInfo.st_dev, folderInfo.st_ino}).second) return;
     for (const QString& name : SortedEntryNames(folderPath)) {
       YieldToEventLoop();
-      if (Module1.CancelList) {
+      // After a cancel, or once the window has closed, every further entry would only be skipped.
+      if (Module1.CancelList || IsClosed()) {
         testPending(); // what was read before the cancel still counts
-        continue;
+        queue.clear();
+        return;
       }
       const QString path = folderPath + "/" + name;
       const QByteArray encoded = QFile::encodeName(path);
@@ -135,8 +137,16 @@ void MainWindow::LoadNewMovies() {
 }
 
 void MainWindow::LoadNewMovies(const FolderItem& folder) {
+  // A drop while a load winds down would mix two folders in one list.
+  if (loadRunning_) return;
   Module1.lastFolder = folder;
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
+  const BusyScope busy(*this);
+  loadRunning_ = true;
+  const struct LoadEnds {
+    bool& running;
+    ~LoadEnds() { running = false; }
+  } ends{loadRunning_};
   // The progress window closes however the load ends, so a fault never leaves the browser locked.
   LoadingProgressShown progress;
   // A Cancel left over from a page change must not cut this load short.
@@ -146,6 +156,7 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
   Module1.MovieFolderitem.Redim(ListRoom - 1);
   Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
   Crawl(folder);
+  if (IsClosed()) return;
   DisplayMovies();
   Module1.iPodIsLoaded = false;
   Module1.iPhotoIsLoaded = false;

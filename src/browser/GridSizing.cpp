@@ -104,6 +104,12 @@ void MainWindow::PaintResizeOutlines(Graphics& g, int now) {
 }
 
 void MainWindow::Event_Resized() {
+  // A page display under way lays the cells out for the new size when it is done.
+  if (pageDisplayRunning_) {
+    resizeAfterPageDisplay_ = true;
+    return;
+  }
+  const BusyScope busy(*this);
   CalcSize();
   ResizeMoviesDown();
   IsResizing = false;

@@ -47,5 +47,7 @@ void MainWindow::SetDefaultSettings() {
 
 void MainWindow::Event_Close() {
   WritePrefs();
+  // A check still waiting for its download leaves no copy behind.
+  UpdateCheck::RemoveLocalFile();
   Runtime::Quit(0);
 }

@@ -107,4 +107,6 @@ private:
   MainWindow() = default;
   bool pageDisplayRunning_ = false;
   bool pageDisplayAgain_ = false;
+  bool resizeAfterPageDisplay_ = false;
+  bool loadRunning_ = false;
 };

@@ -42,6 +42,7 @@ void MainWindow::DisplayMovies() {
     pageDisplayAgain_ = true;
     return;
   }
+  const BusyScope busy(*this);
   pageDisplayRunning_ = true;
   FlagDown running{pageDisplayRunning_};
   do {
@@ -62,6 +63,7 @@ void MainWindow::DisplayMovies() {
     }
     const std::vector<bool> opened =
         PageMedia::OpenInto(files, [this](int i) -> MoviePlayer& { return ThumbMovie(i); });
+    if (IsClosed()) return;
     for (int i = 0; i < static_cast<int>(files.size()); ++i) {
       LoadingProgress::RepaintBar();
       if (!opened[static_cast<size_t>(i)]) Module1.numUnreadableMovs += 1;
@@ -69,13 +71,21 @@ void MainWindow::DisplayMovies() {
       YieldToEventLoop();
     }
 
+    if (IsClosed()) return;
+    resizeAfterPageDisplay_ = false;
     CalcSize();
     ResizeMoviesDown();
     IsResizing = false;
     BackgroundCanvas().Refresh();
-  } while (pageDisplayAgain_);
+  } while (pageDisplayAgain_ && !IsClosed());
+  // A resize that ended while the cells were being placed is laid out once they are.
+  while (resizeAfterPageDisplay_ && !IsClosed()) {
+    resizeAfterPageDisplay_ = false;
+    CalcSize();
+    ResizeMoviesDown();
+  }
 
-  if (Module1.numUnreadableMovs > 0) MsgBox(UnreadableMessage(Module1.numUnreadableMovs));
+  if (Module1.numUnreadableMovs > 0 && !IsClosed()) MsgBox(UnreadableMessage(Module1.numUnreadableMovs));
 }
 
 void MainWindow::ResizeMoviesDown() {

@@ -335,8 +335,25 @@ void Window::handleCloseRequest(bool& accept) {
   resizeSettle_->stop();
   Event_Close();
   Unregister();
+  deleteWhenIdle();
+}
+
+void Window::deleteWhenIdle() {
+  if (busy_ > 0) {
+    deletePending_ = true;
+    return;
+  }
   // Deleted once the event that closed it has been handled.
   QTimer::singleShot(0, qApp, [this] { delete this; });
+}
+
+Window::BusyScope::BusyScope(Window& window) : window_(window) { ++window_.busy_; }
+
+Window::BusyScope::~BusyScope() {
+  if (--window_.busy_ == 0 && window_.deletePending_) {
+    window_.deletePending_ = false;
+    window_.deleteWhenIdle();
+  }
 }
 
 Control& ControlArrayData::Member(int index) const {

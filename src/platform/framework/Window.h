@@ -85,6 +85,19 @@ public:
     return false;
   }
 
+  // Held by a handler that lets the event loop run: a window closed meanwhile stays in memory until
+  // every such handler has returned, so none of them is left working on a deleted window.
+  class BusyScope {
+  public:
+    explicit BusyScope(Window& window);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    Window& window_;
+  };
+
   // Closes every open window through its Close event, the newest first.
   static void CloseAll();
   // Tests look at a window as designed, just before its Open event runs.
@@ -119,6 +132,7 @@ private:
   void contentResized(const QSize& oldSize, const QSize& newSize);
   void handleCloseRequest(bool& accept);
   void handleDrop(const std::vector<FolderItem>& items);
+  void deleteWhenIdle();
 
   NativeWindow* native_ = nullptr;
   QWidget* content_ = nullptr;
@@ -132,6 +146,8 @@ private:
   bool constructed_ = false;
   bool closed_ = false;
   bool inResize_ = false;
+  int busy_ = 0;
+  bool deletePending_ = false;
 };
 
 // One instance per window class: Instance() builds it on first use, Existing() never creates.
