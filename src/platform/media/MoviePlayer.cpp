@@ -325,9 +325,11 @@ void MoviePlayer::makeStill() {
   }
   if (!takeEngine()) return;
   engineForStill_ = true;
-  // Give the engine back even if the file never shows a frame.
-  QTimer::singleShot(StillDeadlineMs, Widget(), [this, engine = engine_.get()] {
-    if (engineForStill_ && engine_.get() == engine) releaseEngine();
+  // Give the engine back even if the file never shows a frame; the pool may hand the same engine to
+  // a later still, so the deadline belongs to this request, not to the engine.
+  const int request = ++stillRequest_;
+  QTimer::singleShot(StillDeadlineMs, Widget(), [this, request] {
+    if (engineForStill_ && request == stillRequest_) releaseEngine();
   });
 }
 

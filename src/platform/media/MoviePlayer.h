@@ -95,6 +95,7 @@ private:
   double rate_ = 1;
   QImage still_;
   int posterRequest_ = 0;
+  int stillRequest_ = 0;
   int frameSerial_ = 0;
   int paintedSerial_ = 0;
   int framesPainted_ = 0;
