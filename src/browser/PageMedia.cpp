@@ -1,14 +1,8 @@
 #include "browser/PageMedia.h"
 
-#include "platform/framework/Basics.h"
 #include "platform/media/Movie.h"
 #include "platform/media/MoviePlayer.h"
 #include "shell/Module1.h"
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 std::function<bool(const FolderItem&)>& movieFileTest() {
@@ -21,39 +15,12 @@ std::function<bool(const FolderItem&)>& movieFileTest() {
 namespace PageMedia {
 
 std::vector<bool> OpenInto(const std::vector<FolderItem>& files, const std::function<MoviePlayer&(int)>& player) {
-  const size_t count = files.size();
-  std::vector<MovieFacts> facts(count);
-  std::vector<char> readable(count, 0);
-  std::vector<QString> paths(count);
-  for (size_t i = 0; i < count; ++i)
-    paths[i] = files[i].NativePath();
-
-  // The page's files are probed on worker threads; only plain values cross back.
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> done{0};
-  const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  for (size_t w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < count; i = next++) {
-        readable[i] = ReadMovieFacts(paths[i], facts[i]) ? 1 : 0;
-        ++done;
-      }
-    });
-  }
-  while (done.load() < count) {
-    YieldToEventLoop();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  for (auto& t : pool)
-    t.join();
-
-  // Handed to the cells in index order.
-  std::vector<bool> opened(count, false);
-  for (size_t i = 0; i < count; ++i) {
-    MovieRef movie = readable[i] ? std::make_shared<Movie>(files[i], facts[i]) : nullptr;
+  // Opened together on the media workers, handed to the cells in index order.
+  const std::vector<MovieRef> movies = OpenAsMovies(files);
+  std::vector<bool> opened(files.size(), false);
+  for (size_t i = 0; i < files.size(); ++i) {
     MoviePlayer& p = player(static_cast<int>(i));
-    p.SetMovie(movie);
+    p.SetMovie(movies[i]);
     opened[i] = p.Movie() != nullptr;
   }
   return opened;

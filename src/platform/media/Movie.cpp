@@ -36,7 +36,6 @@ PictureRef Movie::PosterPictureMBS() const {
   return PosterService::Get(file_);
 }
 
-bool ReadMovieFacts(const QString& path, MovieFacts& facts) { return MediaFile::ReadFacts(path, facts); }
 
 MovieRef OpenAsMovie(const FolderItem& file) {
   const QString path = file.NativePath(); // a nil item is a nil-object fault, as for any file item call

@@ -97,8 +97,6 @@ using MovieRef = std::shared_ptr<Movie>;
 // A movie, or nullptr when the file cannot be opened or has neither video nor audio.
 // Only local files are read; formats that open other files or URLs are refused.
 MovieRef OpenAsMovie(const FolderItem& file);
-// The facts alone; safe on any thread. False when OpenAsMovie would give nullptr.
-bool ReadMovieFacts(const QString& path, MovieFacts& facts);
 // OpenAsMovie for many files at once on the worker threads; results in the files' order.
 std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files);
 
