@@ -142,11 +142,7 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
   Module1.lastFolder = folder;
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   const BusyScope busy(*this);
-  loadRunning_ = true;
-  const struct LoadEnds {
-    bool& running;
-    ~LoadEnds() { running = false; }
-  } ends{loadRunning_};
+  const ScopedFlag running(loadRunning_);
   // The progress window closes however the load ends, so a fault never leaves the browser locked.
   LoadingProgressShown progress;
   // A Cancel left over from a page change must not cut this load short.

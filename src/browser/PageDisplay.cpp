@@ -19,12 +19,6 @@ QString UnreadableMessage(int count) {
          "open. All files Kavindo can not open will be displayed as blue boxes with the control bar at the top "
          "of the blue box. All other movie files will be shown properly.";
 }
-
-// Clears a flag when the page display ends, by a fault too.
-struct FlagDown {
-  bool& flag;
-  ~FlagDown() { flag = false; }
-};
 } // namespace
 
 void MainWindow::CreateThumbnailCells() {
@@ -43,8 +37,7 @@ void MainWindow::DisplayMovies() {
     return;
   }
   const BusyScope busy(*this);
-  pageDisplayRunning_ = true;
-  FlagDown running{pageDisplayRunning_};
+  const ScopedFlag running(pageDisplayRunning_);
   do {
     pageDisplayAgain_ = false;
     Module1.numUnreadableMovs = 0;

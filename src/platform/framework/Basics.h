@@ -23,6 +23,18 @@ double Val(const QString& text);
 QString Chr(int code);
 QString Str(int value);
 
+// Sets a flag for as long as it lives, and clears it however the scope ends.
+class ScopedFlag {
+public:
+  explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ScopedFlag() { flag_ = false; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+  bool& flag_;
+};
+
 // Lets the event loop run from inside a long event-thread loop; throttled so that calling it per item
 // costs almost nothing.
 void YieldToEventLoop();
