@@ -1,15 +1,10 @@
 #include "shell/NewVersionWindow.h"
 
 #include "platform/desktop/FileManager.h"
+#include "platform/framework/HTTPSocket.h"
 #include "shell/Module1.h"
 
 #include <QUrl>
-
-bool IsWebAddress(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
-}
 
 void NewVersionWindow::BindEvents() {
   Bind<PushButton>("PushButton1", [this](PushButton& b) { b.Action = [this] { PushButton1_Action(); }; });

@@ -32,6 +32,3 @@ private:
   friend class WindowOf<NewVersionWindow>;
   NewVersionWindow() = default;
 };
-
-// Whether an address from outside may be handed to the system: an http or https URL with a host.
-bool IsWebAddress(const QString& address);

@@ -44,6 +44,12 @@ void HTTPSocket::release() {
   connectedRaised_ = false;
 }
 
+bool IsWebAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
 void HTTPSocket::Disconnect() { release(); }
 
 void HTTPSocket::Get(const QString& url, const FolderItem& file) {
@@ -51,9 +57,7 @@ void HTTPSocket::Get(const QString& url, const FolderItem& file) {
   url_ = url;
   item_ = file;
   stored_ = 0;
-  const QUrl address(url, QUrl::StrictMode);
-  const QString scheme = address.scheme().toLower();
-  if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
+  if (!IsWebAddress(url)) {
     failLater(UnsupportedAddressError);
     return;
   }
@@ -67,7 +71,7 @@ void HTTPSocket::Get(const QString& url, const FolderItem& file) {
     failLater(FileError);
     return;
   }
-  QNetworkRequest request(address);
+  QNetworkRequest request(QUrl(url, QUrl::StrictMode));
   // Redirects are followed only as far as they stay as safe as the first address.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   reply_ = manager_->get(request);

@@ -18,6 +18,9 @@ using HTTPHeaders = std::vector<std::pair<QString, QString>>;
 // The HTTP client socket, placed on a window as a control without a widget. A GET returns at once;
 // its outcome arrives later as events on the event thread. Only http and https addresses are fetched,
 // and certificates are always checked.
+// Whether an address from outside may be fetched or handed to the system: an http or https URL with a host.
+bool IsWebAddress(const QString& address);
+
 class HTTPSocket : public Control {
 public:
   HTTPSocket(Window& owner, const QString& name, int index);
