@@ -2,6 +2,7 @@
 #include "platform/desktop/MacAlias.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
+#include "platform/framework/BinaryStream.h"
 #include "platform/framework/Dialogs.h"
 #include "shell/Module1.h"
 
@@ -24,14 +25,10 @@ constexpr int minVisible = 40;
 // Values beyond a 16-bit field are clamped, never wrapped.
 int clamp16(double value) { return CInt(std::clamp(value, -32768.0, 32767.0)); }
 
-class Writer {
+class Writer : public BinaryWriter {
 public:
-  void Int(qint64 value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i)
-      data.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-  }
   void Int16(double value) { Int(clamp16(value), 2); }
-  void Bool(bool value) { data.append(value ? '\1' : '\0'); }
+  void Bool(bool value) { Int(value ? 1 : 0, 1); }
   // Cut to 255 bytes at a character boundary.
   void ShortString(const QString& text) {
     QByteArray bytes = text.toUtf8();
@@ -42,46 +39,25 @@ public:
       bytes.truncate(cut);
     }
     Int(bytes.size(), 1);
-    data.append(bytes);
+    Bytes(bytes);
   }
-  QByteArray data;
 };
 
-// Every read is checked against the bytes that remain; a read past the end gives nothing.
-class Reader {
+class Reader : public BinaryReader {
 public:
-  explicit Reader(const QByteArray& data) : data_(data) {}
-  bool AtEnd() const { return pos_ >= data_.size(); }
-  std::optional<qint64> Int(int bytes, bool isSigned) {
-    if (data_.size() - pos_ < bytes) return std::nullopt;
-    quint64 value = 0;
-    for (int i = 0; i < bytes; ++i)
-      value = (value << 8) | static_cast<uchar>(data_[pos_++]);
-    if (isSigned && (value >> (8 * bytes - 1)) & 1) return static_cast<qint64>(value) - (qint64(1) << (8 * bytes));
-    return static_cast<qint64>(value);
-  }
+  using BinaryReader::BinaryReader;
   std::optional<int> Int16() {
-    const auto v = Int(2, true);
+    const auto v = Int(2);
     return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
   }
   std::optional<bool> Bool() {
-    const auto v = Int(1, false);
+    const auto v = UInt(1);
     return v ? std::optional<bool>(*v != 0) : std::nullopt;
   }
-  std::optional<QByteArray> Bytes(qint64 n) {
-    if (n < 0 || n > data_.size() - pos_) return std::nullopt;
-    QByteArray bytes = data_.mid(pos_, static_cast<qsizetype>(n));
-    pos_ += static_cast<qsizetype>(n);
-    return bytes;
-  }
   std::optional<QByteArray> ShortString() {
-    const auto n = Int(1, false);
-    return n ? Bytes(*n) : std::nullopt;
+    const auto n = UInt(1);
+    return n ? Bytes(static_cast<int64_t>(*n)) : std::nullopt;
   }
-
-private:
-  const QByteArray& data_;
-  qsizetype pos_ = 0;
 };
 
 // What a file holds: the fixed part field by field, each optional group only when complete.
@@ -132,9 +108,9 @@ StoredPrefs parsePrefs(const QByteArray& data) {
 
   if (r.AtEnd()) return s;
   const auto still = r.Int16();
-  const auto length = r.Int(4, false);
+  const auto length = r.UInt(4);
   if (!still || !length) return s;
-  const auto alias = r.Bytes(*length);
+  const auto alias = r.Bytes(static_cast<int64_t>(*length));
   if (!alias) return s;
   s.group4 = StoredPrefs::Group4{*still, *alias};
   return s;
@@ -171,9 +147,9 @@ void MainWindow::WritePrefs() {
     QByteArray alias;
     if (!AliasRecordFromString(Module1.iPhotoAlias, alias)) alias = QByteArrayLiteral("nil");
     w.Int(alias.size(), 4);
-    w.data.append(alias);
+    w.Bytes(alias);
 
-    if (!file.WriteReplacing(w.data)) throw NilObjectException("the preferences file could not be written");
+    if (!file.WriteReplacing(w.Data)) throw NilObjectException("the preferences file could not be written");
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Prefs");
   } catch (const OutOfBoundsException&) {

@@ -1,5 +1,7 @@
 #include "platform/desktop/MacAlias.h"
 
+#include "platform/framework/BinaryStream.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,39 +47,20 @@ uint32_t crc32(const QByteArray& data) {
   return ~crc;
 }
 
-void putInt(QByteArray& out, uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i)
-    out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-void putText(QByteArray& out, const QByteArray& text) {
-  putInt(out, static_cast<uint32_t>(text.size()), 4);
-  out.append(text);
+void putText(BinaryWriter& out, const QByteArray& text) {
+  out.Int(text.size(), 4);
+  out.Bytes(text);
 }
 
-// Reads a record, every length checked against what remains.
-class Reader {
+// A record's texts, every length checked against what remains.
+class Reader : public BinaryReader {
 public:
-  explicit Reader(const QByteArray& data) : data_(data) {}
-  std::optional<uint64_t> Int(int bytes) {
-    if (remaining() < bytes) return std::nullopt;
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-      value = (value << 8) | static_cast<uint8_t>(data_[pos_++]);
-    return value;
-  }
+  using BinaryReader::BinaryReader;
   std::optional<QByteArray> Text() {
-    const auto length = Int(4);
-    if (!length || *length > maxText || *length > static_cast<uint64_t>(remaining())) return std::nullopt;
-    QByteArray text = data_.mid(pos_, static_cast<qsizetype>(*length));
-    pos_ += static_cast<qsizetype>(*length);
-    return text;
+    const auto length = UInt(4);
+    if (!length || *length > maxText) return std::nullopt;
+    return Bytes(static_cast<int64_t>(*length));
   }
-  qsizetype Position() const { return pos_; }
-  qsizetype remaining() const { return data_.size() - pos_; }
-
-private:
-  const QByteArray& data_;
-  qsizetype pos_ = 0;
 };
 
 struct Parsed {
@@ -92,15 +75,15 @@ std::optional<Parsed> parse(const QByteArray& record) {
   if (record.size() < 4 + 2 + 4 || !record.startsWith(magic)) return std::nullopt;
   const QByteArray body = record.left(record.size() - 4);
   Reader r(record);
-  r.Int(4);
-  const auto version = r.Int(1), kind = r.Int(1);
+  r.UInt(4);
+  const auto version = r.UInt(1), kind = r.UInt(1);
   if (!version || *version != formatVersion || !kind || (*kind != kindFile && *kind != kindFolder)) return std::nullopt;
   const auto path = r.Text();
-  const auto device = r.Int(8), inode = r.Int(8);
+  const auto device = r.UInt(8), inode = r.UInt(8);
   const auto uuid = r.Text(), inside = r.Text();
   if (!path || !device || !inode || !uuid || !inside || r.Position() != body.size()) return std::nullopt;
-  const auto crc = r.Int(4);
-  if (!crc || *crc != crc32(body) || r.remaining() != 0) return std::nullopt;
+  const auto crc = r.UInt(4);
+  if (!crc || *crc != crc32(body) || r.Remaining() != 0) return std::nullopt;
   Parsed p;
   p.kind = static_cast<uint8_t>(*kind);
   p.path = QFile::decodeName(*path);
@@ -204,16 +187,17 @@ int MacAliasMBS::Create(const FolderItem& relPath, const FolderItem& target) {
     inside = root.isEmpty() ? *rest : (rest->isEmpty() ? root : root + '/' + *rest);
   }
 
-  QByteArray out(magic, 4);
-  putInt(out, formatVersion, 1);
-  putInt(out, kindOf(*st), 1);
+  BinaryWriter out;
+  out.Bytes(QByteArray(magic, 4));
+  out.Int(formatVersion, 1);
+  out.Int(kindOf(*st), 1);
   putText(out, QFile::encodeName(path));
-  putInt(out, static_cast<uint64_t>(st->st_dev), 8);
-  putInt(out, static_cast<uint64_t>(st->st_ino), 8);
+  out.Int(static_cast<int64_t>(st->st_dev), 8);
+  out.Int(static_cast<int64_t>(st->st_ino), 8);
   putText(out, uuid.toUtf8());
   putText(out, QFile::encodeName(inside));
-  putInt(out, crc32(out), 4);
-  record_ = out;
+  out.Int(crc32(out.Data), 4);
+  record_ = out.Data;
   return 0;
 }
 
