@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Closing, quitting and a second load while a load or page display lets the event loop run.
@@ -20,9 +21,14 @@ void MakeTree(const QString& root, int folders, int files) {
       Touch(QString("%1/d%2/f%3.mov").arg(root).arg(d).arg(f));
 }
 
+// A fast movie test; `during`, when given, runs once inside the crawl, when the test has seen `after`
+// files, so what it does lands in the middle of the crawl on any machine.
 struct StandIn {
-  StandIn() {
-    PageMedia::SetMovieFileTest([](const FolderItem& f) { return f.Name().endsWith(".mov"); });
+  explicit StandIn(std::function<void()> during = nullptr, int after = 10) {
+    PageMedia::SetMovieFileTest([during, after, seen = 0](const FolderItem& f) mutable {
+      if (++seen == after && during) during();
+      return f.Name().endsWith(".mov");
+    });
   }
   ~StandIn() { PageMedia::SetMovieFileTest(nullptr); }
 };
@@ -65,39 +71,40 @@ TEST(Reentry, ClosingDuringAPageDisplayWaitsForItToEnd) {
 
 TEST(Reentry, QuitDuringACrawlEndsTheLoadWithoutTouchingAGoneWindow) {
   ScriptedDialogs::Install();
-  StandIn standIn;
+  StandIn standIn([] { Runtime::Quit(0); });
   QTemporaryDir dir;
   MakeTree(dir.path(), 300, 3);
   MainWindow& w = OpenBrowserWithCells();
   DeletionWatch watch(w);
-  QTimer::singleShot(20, [] { Runtime::Quit(0); });
   watch.inside = true;
   EXPECT_NO_THROW(w.LoadNewMovies(FolderItem(dir.path())));
   watch.inside = false;
   EXPECT_FALSE(watch.deletedInside);
   EXPECT_EQ(MainWindow::Existing(), nullptr);
+  EXPECT_LT(Module1.TotalMovies, 900) << "the quit ended the crawl";
   EXPECT_TRUE(WaitUntil([&] { return watch.deleted; }));
 }
 
 TEST(Reentry, ALoadDroppedWhileOneRunsNeverMixesTheLists) {
   auto& dialogs = ScriptedDialogs::Install();
-  StandIn standIn;
   QTemporaryDir a, b;
   MakeTree(a.path(), 3000, 1);
   MakeTree(b.path(), 1, 5);
   MainWindow& w = OpenBrowserWithCells();
   bool dropped = false;
-  QTimer::singleShot(10, [&] {
-    // Inside the first load's crawl: Cancel, then a folder dropped at once.
+  bool progressShown = false;
+  // Inside the first load's crawl: Cancel, then a folder dropped at once.
+  StandIn standIn([&] {
     ProgressWindowSimple* progress = ProgressWindowSimple::Existing();
-    ASSERT_NE(progress, nullptr);
-    progress->CancelButton_Action();
+    progressShown = progress != nullptr;
+    if (progress) progress->CancelButton_Action();
     dropped = true;
     w.Event_DropObject({FolderItem(b.path())});
   });
   w.LoadNewMovies(FolderItem(a.path()));
   RunEventLoop(20);
   ASSERT_TRUE(dropped);
+  EXPECT_TRUE(progressShown);
   EXPECT_EQ(Module1.lastFolder, FolderItem(a.path())) << "the second load was refused";
   EXPECT_LT(Module1.TotalMovies, 3000) << "the cancel ended the crawl";
   for (int i = 0; i < Module1.TotalMovies; ++i) {

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,12 +152,16 @@ TEST_F(MoviePlayerTest, RateSetWhileStoppedIsUsedByTheNextPlay) {
   EXPECT_FALSE(player().IsPlaying());
   EXPECT_FALSE(player().HasEngine());
 
+  player().Play();
+  // Measured once the engine runs, so its start-up time does not count: at normal speed the movie
+  // would advance as fast as the clock.
+  ASSERT_TRUE(waitPast(0.2));
   QElapsedTimer clock;
   clock.start();
-  player().Play();
+  const double from = player().Position();
   ASSERT_TRUE(waitPast(1.5));
-  // At normal speed 1.5 s of movie would take 1.5 s.
-  EXPECT_LT(clock.elapsed(), 1200);
+  const double advanced = player().Position() - from;
+  EXPECT_GT(advanced / (std::max<qint64>(clock.elapsed(), 1) / 1000.0), 1.5);
   EXPECT_EQ(player().Rate(), 3);
 }
 
