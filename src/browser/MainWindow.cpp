@@ -34,17 +34,6 @@ void MainWindow::Event_Open() {
   }
 }
 
-void MainWindow::SetDefaultSettings() {
-  Module1.SlideShowIsAuto = true;
-  Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
-  Module1.CrawlDeep = true;
-  Module1.PlayOnRollover = true;
-  Module1.ShowMovieInfo = true;
-  Module1.SlideshowStillDuration = 3;
-  Module1.iPhotoAlias = "nil";
-  Module1.AutoCheckVersion = true;
-}
-
 void MainWindow::Event_Close() {
   WritePrefs();
   // A check still waiting for its download leaves no copy behind.

@@ -1,6 +1,5 @@
 #include "shell/VersionThread.h"
 
-#include "browser/MainWindow.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
@@ -39,8 +38,8 @@ private:
 };
 
 // A download that never ends is given up the way a failed one ends.
-void abandonDownload() {
-  if (MainWindow* main = MainWindow::Existing()) main->TCPSocket1().Disconnect();
+void abandonDownload(const std::function<void()>& disconnect) {
+  if (disconnect) disconnect();
   UpdateCheck::RemoveLocalFile();
   Module1.StillDownloading = false;
 }
@@ -69,7 +68,7 @@ Thread::Body VersionThread::Event_Run() {
   CheckEnding ending;
   try {
     const bool ended = co_await WaitUntil([] { return !Module1.StillDownloading; }, UpdateCheck::TimeoutMs());
-    if (!ended) abandonDownload();
+    if (!ended) abandonDownload(disconnect_);
 
     if (!Module1.TCPconnected) {
       UpdateCheck::RemoveLocalFile();

@@ -119,6 +119,17 @@ StoredPrefs parsePrefs(const QByteArray& data) {
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
 
+void MainWindow::SetDefaultSettings() {
+  Module1.SlideShowIsAuto = true;
+  Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
+  Module1.CrawlDeep = true;
+  Module1.PlayOnRollover = true;
+  Module1.ShowMovieInfo = true;
+  Module1.SlideshowStillDuration = 3;
+  Module1.iPhotoAlias = "nil";
+  Module1.AutoCheckVersion = true;
+}
+
 void MainWindow::WritePrefs() {
   try {
     const FolderItem folder = prefsFolder();
