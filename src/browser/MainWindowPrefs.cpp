@@ -2,132 +2,35 @@
 #include "platform/desktop/MacAlias.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
-#include "platform/framework/BinaryStream.h"
 #include "platform/framework/Dialogs.h"
 #include "shell/Module1.h"
+#include "shell/PrefsFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <optional>
 
-// "Kavindo Prefs": integers big-endian and signed, Booleans one byte, short strings a length byte and
-// UTF-8 bytes. Fields 1-8 are the fixed part; four optional groups follow (see ReadPrefs).
+// The preferences file's bytes are PrefsFile's; these methods map its settings to the window and Module1.
 
 namespace {
-// A preferences file is a few hundred bytes; nothing beyond this is read.
-constexpr qint64 maxPrefsBytes = 1 << 20;
 // The smallest part of the window that must stay on a screen, so that it can be grabbed.
 constexpr int minVisible = 40;
-
-// Values beyond a 16-bit field are clamped, never wrapped.
-int clamp16(double value) { return CInt(std::clamp(value, -32768.0, 32767.0)); }
-
-class Writer : public BinaryWriter {
-public:
-  void Int16(double value) { Int(clamp16(value), 2); }
-  void Bool(bool value) { Int(value ? 1 : 0, 1); }
-  // Cut to 255 bytes at a character boundary.
-  void ShortString(const QString& text) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > 255) {
-      qsizetype cut = 255;
-      while (cut > 0 && (static_cast<uchar>(bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-      bytes.truncate(cut);
-    }
-    Int(bytes.size(), 1);
-    Bytes(bytes);
-  }
-};
-
-class Reader : public BinaryReader {
-public:
-  using BinaryReader::BinaryReader;
-  std::optional<int> Int16() {
-    const auto v = Int(2);
-    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
-  }
-  std::optional<bool> Bool() {
-    const auto v = UInt(1);
-    return v ? std::optional<bool>(*v != 0) : std::nullopt;
-  }
-  std::optional<QByteArray> ShortString() {
-    const auto n = UInt(1);
-    return n ? Bytes(static_cast<int64_t>(*n)) : std::nullopt;
-  }
-};
-
-// What a file holds: the fixed part field by field, each optional group only when complete.
-struct StoredPrefs {
-  std::optional<int> left, top, width, height;
-  std::optional<bool> automatic;
-  std::optional<int> count;
-  std::optional<bool> autoCheckVersion;
-  struct Group1 {
-    bool showMovieInfo;
-    QString extensions;
-    bool slideShowIsAuto;
-    bool crawlDeep;
-  };
-  std::optional<Group1> group1;
-  std::optional<bool> playOnRollover;
-  std::optional<std::pair<bool, bool>> group3;
-  struct Group4 {
-    int stillDuration;
-    QByteArray alias;
-  };
-  std::optional<Group4> group4;
-};
-
-StoredPrefs parsePrefs(const QByteArray& data) {
-  StoredPrefs s;
-  Reader r(data);
-  if (!r.ShortString()) return s;
-  if (!(s.left = r.Int16()) || !(s.top = r.Int16()) || !(s.width = r.Int16()) || !(s.height = r.Int16())) return s;
-  if (!(s.automatic = r.Bool()) || !(s.count = r.Int16()) || !(s.autoCheckVersion = r.Bool())) return s;
-
-  if (r.AtEnd()) return s;
-  const auto showInfo = r.Bool();
-  const auto extensions = r.ShortString();
-  const auto slideAuto = r.Bool();
-  const auto deep = r.Bool();
-  if (!showInfo || !extensions || !slideAuto || !deep) return s;
-  s.group1 = StoredPrefs::Group1{*showInfo, QString::fromUtf8(*extensions), *slideAuto, *deep};
-
-  if (r.AtEnd()) return s;
-  if (!(s.playOnRollover = r.Bool())) return s;
-
-  if (r.AtEnd()) return s;
-  const auto move = r.Bool();
-  const auto hide = r.Bool();
-  if (!move || !hide) return s;
-  s.group3 = std::make_pair(*move, *hide);
-
-  if (r.AtEnd()) return s;
-  const auto still = r.Int16();
-  const auto length = r.UInt(4);
-  if (!still || !length) return s;
-  const auto alias = r.Bytes(static_cast<int64_t>(*length));
-  if (!alias) return s;
-  s.group4 = StoredPrefs::Group4{*still, *alias};
-  return s;
-}
 
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
 
 void MainWindow::SetDefaultSettings() {
-  Module1.SlideShowIsAuto = true;
-  Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
-  Module1.CrawlDeep = true;
-  Module1.PlayOnRollover = true;
-  Module1.ShowMovieInfo = true;
-  Module1.SlideshowStillDuration = 3;
-  Module1.iPhotoAlias = "nil";
-  Module1.AutoCheckVersion = true;
+  const PrefsFile::Settings defaults;
+  Module1.SlideShowIsAuto = defaults.slideShowIsAuto;
+  Module1.ExtensionsString = defaults.extensions;
+  Module1.CrawlDeep = defaults.crawlDeep;
+  Module1.PlayOnRollover = defaults.playOnRollover;
+  Module1.ShowMovieInfo = defaults.showMovieInfo;
+  Module1.SlideshowStillDuration = defaults.stillDuration;
+  Module1.iPhotoAlias = QString::fromLatin1(defaults.alias);
+  Module1.AutoCheckVersion = defaults.autoCheckVersion;
 }
 
 void MainWindow::WritePrefs() {
@@ -138,29 +41,26 @@ void MainWindow::WritePrefs() {
     const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
     if (file.IsNil()) return;
 
-    Writer w;
-    w.ShortString(App().ShortVersion());
-    w.Int16(Left());
-    w.Int16(Top());
-    w.Int16(Width());
-    w.Int16(Height());
-    w.Bool(AutoNumMovies().Value());
-    w.Int16(Val(NumDisplayedMoviesField().Text()));
-    w.Bool(Module1.AutoCheckVersion);
-    w.Bool(Module1.ShowMovieInfo);
-    w.ShortString(Module1.ExtensionsString);
-    w.Bool(Module1.SlideShowIsAuto);
-    w.Bool(Module1.CrawlDeep);
-    w.Bool(Module1.PlayOnRollover);
-    w.Bool(Module1.MoveFilesOnDrag);
-    w.Bool(Module1.HideControlsWindow);
-    w.Int16(Module1.SlideshowStillDuration);
-    QByteArray alias;
-    if (!AliasRecordFromString(Module1.iPhotoAlias, alias)) alias = QByteArrayLiteral("nil");
-    w.Int(alias.size(), 4);
-    w.Bytes(alias);
+    PrefsFile::Settings s;
+    s.left = Left();
+    s.top = Top();
+    s.width = Width();
+    s.height = Height();
+    s.automatic = AutoNumMovies().Value();
+    s.count = Val(NumDisplayedMoviesField().Text());
+    s.autoCheckVersion = Module1.AutoCheckVersion;
+    s.showMovieInfo = Module1.ShowMovieInfo;
+    s.extensions = Module1.ExtensionsString;
+    s.slideShowIsAuto = Module1.SlideShowIsAuto;
+    s.crawlDeep = Module1.CrawlDeep;
+    s.playOnRollover = Module1.PlayOnRollover;
+    s.moveFilesOnDrag = Module1.MoveFilesOnDrag;
+    s.hideControlsWindow = Module1.HideControlsWindow;
+    s.stillDuration = Module1.SlideshowStillDuration;
+    if (!AliasRecordFromString(Module1.iPhotoAlias, s.alias)) s.alias = QByteArrayLiteral("nil");
 
-    if (!file.WriteReplacing(w.Data)) throw NilObjectException("the preferences file could not be written");
+    if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
+      throw NilObjectException("the preferences file could not be written");
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Prefs");
   } catch (const OutOfBoundsException&) {
@@ -176,9 +76,9 @@ bool MainWindow::ReadPrefs() {
     if (file.IsNil() || !file.Exists()) return false;
     QFile in(file.NativePath());
     if (!in.open(QIODevice::ReadOnly)) throw NilObjectException("the preferences file cannot be opened");
-    const QByteArray data = in.read(maxPrefsBytes);
+    const QByteArray data = in.read(PrefsFile::MaximumLength);
     in.close();
-    const StoredPrefs s = parsePrefs(data);
+    const PrefsFile::Stored s = PrefsFile::Read(data);
 
     if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
     if (s.left || s.top) SetPosition(s.left.value_or(Left()), s.top.value_or(Top()));
@@ -224,13 +124,14 @@ bool MainWindow::ReadPrefs() {
 
 void MainWindow::RestoreDefaults() {
   try {
-    SetPosition(30, 50);
-    SetSize(852, 480);
-    AutoNumMovies().SetValue(true);
+    const PrefsFile::Settings defaults;
+    SetPosition(defaults.left, defaults.top);
+    SetSize(defaults.width, defaults.height);
+    AutoNumMovies().SetValue(defaults.automatic);
     NumDisplayedMoviesField().SetText(QString());
     SetDefaultSettings();
-    Module1.MoveFilesOnDrag = false;
-    Module1.HideControlsWindow = false;
+    Module1.MoveFilesOnDrag = defaults.moveFilesOnDrag;
+    Module1.HideControlsWindow = defaults.hideControlsWindow;
     WritePrefs();
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Prefs");
