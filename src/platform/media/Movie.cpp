@@ -78,7 +78,8 @@ std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
   return movies;
 }
 
-std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files) {
+std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
+                                   const std::function<bool(const FolderItem&)>& test) {
   std::vector<QString> paths;
   paths.reserve(files.size());
   for (const FolderItem& file : files)
@@ -92,7 +93,7 @@ std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files) {
   for (size_t c = 0; c < chunks; ++c) {
     MediaFile::Workers().start([&, c] {
       for (size_t i = c * kChunk; i < std::min(files.size(), (c + 1) * kChunk); ++i)
-        answers[i] = MediaFile::LooksLikeMovie(paths[i]) ? 1 : 0;
+        answers[i] = (test ? test(files[i]) : MediaFile::LooksLikeMovie(paths[i])) ? 1 : 0;
       finished.count_down();
     });
   }

@@ -87,7 +87,9 @@ std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files);
 // True for a regular file whose first bytes FFmpeg recognises as a format with video or audio.
 bool IsMovieFileMBS(const FolderItem& file);
 // IsMovieFileMBS for many files at once on the worker threads (the syscalls dominate); in order.
-std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files);
+// A given test takes IsMovieFileMBS's place for each file; it runs on the workers.
+std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
+                                   const std::function<bool(const FolderItem&)>& test = {});
 
 // A copy of exactly width x height (nullptr in, nullptr out).
 PictureRef ScaleMBS(const PictureRef& picture, int width, int height, bool smooth = true, int mode = 0);
