@@ -1,6 +1,6 @@
 #include "browser/MainWindow.h"
 
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
 #include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/UpdateCheck.h"
@@ -27,10 +27,8 @@ void MainWindow::Event_Open() {
     // Anchored on all four sides, the background then follows every later size change.
     BackgroundCanvas().SetBounds(0, 0, Width(), Height());
     Module1.downloadsite = UpdateCheck::VersionFileAddress();
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in MainWindow Open");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in MainWindow Open");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("MainWindow Open");
   }
 }
 

@@ -2,7 +2,8 @@
 #include "platform/desktop/MacAlias.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/PrefsFile.h"
 
@@ -61,10 +62,8 @@ void MainWindow::WritePrefs() {
 
     if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
       throw NilObjectException("the preferences file could not be written");
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Write Prefs");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Write Prefs");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Write Prefs");
   }
 }
 
@@ -114,10 +113,8 @@ bool MainWindow::ReadPrefs() {
       if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
     }
     return true;
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Read Prefs");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Read Prefs");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Read Prefs");
   }
   return false;
 }
@@ -133,9 +130,7 @@ void MainWindow::RestoreDefaults() {
     Module1.MoveFilesOnDrag = defaults.moveFilesOnDrag;
     Module1.HideControlsWindow = defaults.hideControlsWindow;
     WritePrefs();
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Write Prefs");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Write Prefs");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Write Prefs");
   }
 }

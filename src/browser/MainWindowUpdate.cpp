@@ -1,6 +1,7 @@
 #include "browser/MainWindow.h"
 
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/UpdateCheck.h"
 #include "shell/VersionThread.h"
@@ -25,12 +26,9 @@ void MainWindow::CheckVersion() {
     std::make_shared<VersionThread>([] {
       if (MainWindow* main = Existing()) main->TCPSocket1().Disconnect();
     })->Run();
-  } catch (const NilObjectException&) {
+  } catch (const RuntimeException&) {
     if (!started) UpdateCheck::RemoveLocalFile();
-    MsgBox("NilObject in Check Version");
-  } catch (const OutOfBoundsException&) {
-    if (!started) UpdateCheck::RemoveLocalFile();
-    MsgBox("OutOfBounds in Check Version");
+    Runtime::ReportFaultIn("Check Version");
   }
 }
 
@@ -55,9 +53,7 @@ void MainWindow::TCPSocket1_Error(int code) {
     FolderItem f = UpdateCheck::LocalFile();
     if (!f.IsNil() && f.Exists()) QFile::remove(f.NativePath());
     Module1.StillDownloading = false;
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in TCP Error");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in TCP Error");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("TCP Error");
   }
 }

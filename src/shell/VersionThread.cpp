@@ -2,7 +2,8 @@
 
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/NewVersionWindow.h"
 #include "shell/UpdateCheck.h"
@@ -58,9 +59,7 @@ Thread::Body VersionThread::Event_Run() {
       window.ShowApplicationModal();
       co_await WaitForClose(window);
     }
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Version Thread");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Version Thread");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Version Thread");
   }
 }
