@@ -55,6 +55,9 @@ public:
   ContextualMenu& ThumbContextualMenu() const { return Ctl<ContextualMenu>("ThumbContextualMenu"); }
 
   // Grid sizing and live resizing (MainWindowSizing.cpp)
+  // The grid's start values: 4 columns of 5 rows, the borders and spacers, room for 100 players.
+  // They live in Module1, so they can be set before the window is made.
+  static void SetGridConstants();
   void ApplyPerPageCount();
   void CalcSize();
   void CalcColRow();
