@@ -17,7 +17,7 @@
 
 namespace {
 // The smallest part of the window that must stay on a screen, so that it can be grabbed.
-constexpr int minVisible = 40;
+constexpr int MinVisible = 40;
 
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
@@ -86,7 +86,7 @@ bool MainWindow::ReadPrefs() {
     const QList<QScreen*> screens = QGuiApplication::screens();
     const bool reachable = screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
                              const QRect seen = screen->geometry().intersected(frame);
-                             return seen.width() >= minVisible && seen.height() >= minVisible;
+                             return seen.width() >= MinVisible && seen.height() >= MinVisible;
                            });
     if (!reachable) {
       const QRect home = QGuiApplication::primaryScreen()->availableGeometry();

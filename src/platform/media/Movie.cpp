@@ -87,12 +87,12 @@ std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
   std::vector<char> answers(files.size(), 0);
   // Small chunks, so that even one folder's files spread over every worker.
   const size_t workers = size_t(std::max(1, MediaFile::Workers().maxThreadCount()));
-  const size_t kChunk = std::max<size_t>(4, (files.size() + 2 * workers - 1) / (2 * workers));
-  const size_t chunks = (files.size() + kChunk - 1) / kChunk;
+  const size_t chunk = std::max<size_t>(4, (files.size() + 2 * workers - 1) / (2 * workers));
+  const size_t chunks = (files.size() + chunk - 1) / chunk;
   std::latch finished{std::ptrdiff_t(chunks)};
   for (size_t c = 0; c < chunks; ++c) {
     MediaFile::Workers().start([&, c] {
-      for (size_t i = c * kChunk; i < std::min(files.size(), (c + 1) * kChunk); ++i)
+      for (size_t i = c * chunk; i < std::min(files.size(), (c + 1) * chunk); ++i)
         answers[i] = (test ? test(files[i]) : MediaFile::LooksLikeMovie(paths[i])) ? 1 : 0;
       finished.count_down();
     });
