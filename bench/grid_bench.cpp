@@ -33,9 +33,7 @@ int main(int argc, char** argv) {
   }
 
   Module1 = ModuleState();
-  Module1.NumOfCols = 4, Module1.NumOfRows = 5, Module1.leftBorder = 160, Module1.oldLeftBorder = 160;
-  Module1.topBorder = 67, Module1.bottomBorder = 10, Module1.thMovieWidth = 160, Module1.thMovieHeight = 120;
-  Module1.xSpacer = 10, Module1.ySpacer = 15, Module1.maxNumPlayers = 100, Module1.TextSpacerPad = 0;
+  MainWindow::SetGridConstants();
   Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
   Module1.CrawlDeep = true;
   MainWindow& w = MainWindow::Instance();

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Kavindo and runs every test: once as built, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, checks the formatting, builds Kavindo and runs every test: once as built,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+
+echo "== formatting"
+# Every source file stands as clang-format leaves it with the project's .clang-format.
+mapfile -t sources < <(find src tests bench -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+clang-format --dry-run --Werror "${sources[@]}"
 
 jobs=$(nproc)
 scratch=$(mktemp -d)

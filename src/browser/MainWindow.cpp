@@ -1,6 +1,6 @@
 #include "browser/MainWindow.h"
 
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
 #include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/UpdateCheck.h"
@@ -27,22 +27,9 @@ void MainWindow::Event_Open() {
     // Anchored on all four sides, the background then follows every later size change.
     BackgroundCanvas().SetBounds(0, 0, Width(), Height());
     Module1.downloadsite = UpdateCheck::VersionFileAddress();
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in MainWindow Open");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in MainWindow Open");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("MainWindow Open");
   }
-}
-
-void MainWindow::SetDefaultSettings() {
-  Module1.SlideShowIsAuto = true;
-  Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
-  Module1.CrawlDeep = true;
-  Module1.PlayOnRollover = true;
-  Module1.ShowMovieInfo = true;
-  Module1.SlideshowStillDuration = 3;
-  Module1.iPhotoAlias = "nil";
-  Module1.AutoCheckVersion = true;
 }
 
 void MainWindow::Event_Close() {

@@ -54,7 +54,10 @@ public:
   BevelButton& DeletefavButton() const { return Ctl<BevelButton>("DeletefavButton"); }
   ContextualMenu& ThumbContextualMenu() const { return Ctl<ContextualMenu>("ThumbContextualMenu"); }
 
-  // Grid sizing and live resizing
+  // Grid sizing and live resizing (MainWindowSizing.cpp)
+  // The grid's start values: 4 columns of 5 rows, the borders and spacers, room for 100 players.
+  // They live in Module1, so they can be set before the window is made.
+  static void SetGridConstants();
   void ApplyPerPageCount();
   void CalcSize();
   void CalcColRow();
@@ -64,7 +67,7 @@ public:
   void Event_Resizing() override;
   void Event_Resized() override;
 
-  // Page display
+  // Page display (MainWindowPage.cpp)
   void CreateThumbnailCells();
   void DisplayMovies();
   void ResizeMoviesDown();
@@ -72,30 +75,31 @@ public:
   void HideMovies(int index);
   void HideMovies(int row, int col);
 
-  // Folder loading
+  // Folder loading (MainWindowLoading.cpp)
   void LoadNewMovies();
   void LoadNewMovies(const FolderItem& folder);
   void Crawl(const FolderItem& folder);
   void Event_DropObject(const std::vector<FolderItem>& items) override;
 
-  // Update check
+  // Update check (MainWindowUpdate.cpp)
   void CheckVersion();
   void TCPSocket1_Connected();
   void TCPSocket1_DownloadComplete(const QString& url, int httpStatus, const HTTPHeaders& headers,
                                    const FolderItem& file);
   void TCPSocket1_Error(int code);
 
-  // Preferences file
+  // Preferences file (MainWindowPrefs.cpp)
   // The settings a first start has, before the preferences file is read over them.
   void SetDefaultSettings();
   void WritePrefs();
   bool ReadPrefs();
   void RestoreDefaults();
 
-  // Alias records, one character per byte; "nil" for none
+  // Alias records, one character per byte; "nil" for none (MainWindowAlias.cpp)
   QString CreateAliasRecord(const FolderItem& f);
   FolderItem DecodeAliasRecord(const QString& record);
 
+  // Opening, closing and the event bindings (MainWindow.cpp)
   void Event_Open() override;
   void Event_Close() override;
 

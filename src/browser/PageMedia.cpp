@@ -2,7 +2,6 @@
 
 #include "platform/media/Movie.h"
 #include "platform/media/MoviePlayer.h"
-#include "shell/Module1.h"
 
 namespace {
 std::function<bool(const FolderItem&)>& movieFileTest() {
@@ -39,13 +38,7 @@ bool IsMovieFile(const FolderItem& item) {
 }
 
 std::vector<bool> AreMovieFiles(const std::vector<FolderItem>& items) {
-  if (!movieFileTest()) return AreMovieFilesMBS(items);
-  // The items were all read before any cancel seen on entry; one that comes during the batch stops it.
-  const bool cancelledBefore = Module1.CancelList;
-  std::vector<bool> movies(items.size(), false);
-  for (size_t i = 0; i < items.size() && (cancelledBefore || !Module1.CancelList); ++i)
-    movies[i] = movieFileTest()(items[i]);
-  return movies;
+  return AreMovieFilesMBS(items, movieFileTest());
 }
 
 void SetMovieFileTest(std::function<bool(const FolderItem&)> test) { movieFileTest() = std::move(test); }

@@ -18,7 +18,8 @@ bool IsSoundOnly(const MoviePlayer& player);
 
 // The crawl's movie-file test; tests put a fast stand-in in its place (null restores the real one).
 bool IsMovieFile(const FolderItem& item);
-// The same test over a batch, in parallel; a cancel during the batch stops it.
+// The same test over a batch, in parallel on the media workers.
 std::vector<bool> AreMovieFiles(const std::vector<FolderItem>& items);
+// The stand-in is asked file by file inside the real batch, on the workers: it must be thread-safe.
 void SetMovieFileTest(std::function<bool(const FolderItem&)> test);
 } // namespace PageMedia

@@ -1,10 +1,5 @@
 #include "shell/UpdateCheck.h"
 
-#include "browser/MainWindow.h"
-#include "platform/framework/Dialogs.h"
-#include "shell/Module1.h"
-#include "shell/VersionThread.h"
-
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
@@ -57,55 +52,3 @@ void RemoveLocalFile() {
   localFolder.clear();
 }
 } // namespace UpdateCheck
-
-void MainWindow::CheckVersion() {
-  bool started = false;
-  try {
-    // A check under way already answers this one.
-    if (UpdateCheck::UnderWay()) return;
-    FolderItem f = UpdateCheck::NewLocalFile(SpecialFolder::Temporary());
-    if (!f.IsNil()) {
-      Module1.StillDownloading = true;
-      HTTPSocket& socket = TCPSocket1();
-      socket.MaximumBodyLength = UpdateCheck::MaximumVersionFileLength;
-      socket.Get(Module1.downloadsite, f);
-    }
-    UpdateCheck::SetUnderWay(true);
-    started = true;
-    std::make_shared<VersionThread>()->Run();
-  } catch (const NilObjectException&) {
-    if (!started) UpdateCheck::RemoveLocalFile();
-    MsgBox("NilObject in Check Version");
-  } catch (const OutOfBoundsException&) {
-    if (!started) UpdateCheck::RemoveLocalFile();
-    MsgBox("OutOfBounds in Check Version");
-  }
-}
-
-void MainWindow::TCPSocket1_Connected() { Module1.TCPconnected = true; }
-
-void MainWindow::TCPSocket1_DownloadComplete(const QString& url, int httpStatus, const HTTPHeaders& headers,
-                                             const FolderItem& file) {
-  (void)url;
-  (void)headers;
-  (void)file;
-  // Only a whole answer counts; an error page ends the check as a failed download would.
-  if (httpStatus != 200) {
-    TCPSocket1_Error(httpStatus);
-    return;
-  }
-  Module1.StillDownloading = false;
-}
-
-void MainWindow::TCPSocket1_Error(int code) {
-  (void)code;
-  try {
-    FolderItem f = UpdateCheck::LocalFile();
-    if (!f.IsNil() && f.Exists()) QFile::remove(f.NativePath());
-    Module1.StillDownloading = false;
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in TCP Error");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in TCP Error");
-  }
-}

@@ -1,12 +1,13 @@
 #include "shell/VersionThread.h"
 
-#include "browser/MainWindow.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/NewVersionWindow.h"
 #include "shell/UpdateCheck.h"
+#include "shell/VersionFile.h"
 
 #include <QFile>
 
@@ -19,49 +20,11 @@ struct CheckEnding {
   }
 };
 
-class LineReader {
-public:
-  explicit LineReader(const QString& text) : text_(text) {}
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  QString ReadLine() {
-    const qsizetype start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n')
-      ++pos_;
-    const QString line = text_.mid(start, pos_ - start);
-    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_; // LF alone, or the LF of CR LF
-    return line;
-  }
-
-private:
-  QString text_;
-  qsizetype pos_ = 0;
-};
-
 // A download that never ends is given up the way a failed one ends.
-void abandonDownload() {
-  if (MainWindow* main = MainWindow::Existing()) main->TCPSocket1().Disconnect();
+void abandonDownload(const std::function<void()>& disconnect) {
+  if (disconnect) disconnect();
   UpdateCheck::RemoveLocalFile();
   Module1.StillDownloading = false;
-}
-// The lines of a version file: a line ends at CR, LF or CR LF, and the end is not part of the line.
-struct VersionFileLines {
-  QString version;
-  QString address;
-  QString features;
-  bool hasFeatures = false;
-};
-
-VersionFileLines ReadVersionLines(const QByteArray& content) {
-  LineReader reader(QString::fromUtf8(content));
-  VersionFileLines lines;
-  lines.version = reader.ReadLine();
-  lines.address = reader.ReadLine();
-  if (!reader.AtEnd()) {
-    lines.features = reader.ReadLine();
-    lines.hasFeatures = true;
-  }
-  return lines;
 }
 } // namespace
 
@@ -69,7 +32,7 @@ Thread::Body VersionThread::Event_Run() {
   CheckEnding ending;
   try {
     const bool ended = co_await WaitUntil([] { return !Module1.StillDownloading; }, UpdateCheck::TimeoutMs());
-    if (!ended) abandonDownload();
+    if (!ended) abandonDownload(disconnect_);
 
     if (!Module1.TCPconnected) {
       UpdateCheck::RemoveLocalFile();
@@ -84,21 +47,19 @@ Thread::Body VersionThread::Event_Run() {
     UpdateCheck::RemoveLocalFile();
     if (content.size() > UpdateCheck::MaximumVersionFileLength) co_return;
 
-    const VersionFileLines lines = ReadVersionLines(content);
+    const VersionFile::Lines lines = VersionFile::Read(content);
     // An empty answer names no version; it is no reason to offer one.
     if (lines.version.isEmpty()) co_return;
     Module1.webVersion = lines.version;
     Module1.webAddress = lines.address;
     Module1.webFeatures = lines.hasFeatures ? lines.features : QString();
 
-    if (!StrEq(App().ShortVersion(), Module1.webVersion)) {
+    if (VersionFile::OffersNewVersion(App().ShortVersion(), lines)) {
       NewVersionWindow& window = NewVersionWindow::Instance();
       window.ShowApplicationModal();
       co_await WaitForClose(window);
     }
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Version Thread");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Version Thread");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Version Thread");
   }
 }

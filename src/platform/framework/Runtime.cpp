@@ -72,6 +72,16 @@ void Runtime::Guard(const std::function<void()>& body) {
   }
 }
 
+void Runtime::ReportFaultIn(const QString& where) {
+  try {
+    throw;
+  } catch (const NilObjectException&) {
+    MsgBox("NilObject in " + where);
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in " + where);
+  }
+}
+
 void Runtime::Quit(int exitCode) {
   if (quitting) return;
   quitting = true;

@@ -15,6 +15,10 @@ public:
   static void ReportUnhandledFault(const std::exception& fault);
   // Runs body, reporting any fault it lets escape.
   static void Guard(const std::function<void()>& body);
+  // The guard of a handler, called inside its catch (const RuntimeException&) block: reports the fault
+  // being handled as "NilObject in <where>" or "OutOfBounds in <where>" and returns; any other fault
+  // goes on up. Works in coroutine bodies too, where a guard taking a function could not await.
+  static void ReportFaultIn(const QString& where);
 
   // Ends the program after closing every open window through its Close event; every quit route
   // (menu, close box, the session ending, a termination signal) comes here.

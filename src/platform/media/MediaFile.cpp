@@ -3,10 +3,13 @@
 #include "platform/media/FirstBytes.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 #include <cerrno>
 #include <cmath>
@@ -509,4 +512,20 @@ QString MovTagForCodec(int codecId, bool video) {
   return tag ? fourCharacters(tag) : QString();
 }
 
+} // namespace MediaFile
+
+namespace MediaFile {
+QThreadPool& Workers() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    // Workers must be idle before the application (and the event thread's objects) goes away.
+    qAddPostRoutine([] {
+      MediaFile::Workers().clear();
+      MediaFile::Workers().waitForDone();
+    });
+    return p;
+  }();
+  return *pool;
+}
 } // namespace MediaFile

@@ -3,7 +3,7 @@
 // FFmpeg-backed reading of local media files. No FFmpeg type leaves this pair of files.
 // Every function here is safe to call from any thread.
 
-#include "platform/media/Movie.h"
+#include "platform/media/MovieFacts.h"
 
 #include <QImage>
 #include <QString>

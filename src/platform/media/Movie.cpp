@@ -2,7 +2,9 @@
 
 #include "platform/media/MediaFile.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <latch>
 
 std::shared_ptr<QTSampleDescriptionMBS> QTTrackMBS::MediaSampleDescription(int index) const {
   if (index != 1) return nullptr;
@@ -36,7 +38,6 @@ PictureRef Movie::PosterPictureMBS() const {
   return PosterService::Get(file_);
 }
 
-
 MovieRef OpenAsMovie(const FolderItem& file) {
   const QString path = file.NativePath(); // a nil item is a nil-object fault, as for any file item call
   MovieFacts facts;
@@ -53,4 +54,49 @@ PictureRef ScaleMBS(const PictureRef& picture, int width, int height, bool smoot
   if (picture->Image().isNull()) return std::make_shared<Picture>(width, height);
   return std::make_shared<Picture>(picture->Image().scaled(width, height, Qt::IgnoreAspectRatio,
                                                            smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+}
+
+std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
+  std::vector<MovieRef> movies(files.size());
+  std::vector<MovieFacts> facts(files.size());
+  std::vector<char> opened(files.size(), 0);
+  std::vector<QString> paths;
+  paths.reserve(files.size());
+  for (const FolderItem& file : files)
+    paths.push_back(file.NativePath());
+  std::latch finished(std::ptrdiff_t(files.size()));
+  for (size_t i = 0; i < files.size(); ++i) {
+    MediaFile::Workers().start([&, i] {
+      opened[i] = MediaFile::ReadFacts(paths[i], facts[i]) ? 1 : 0;
+      finished.count_down();
+    });
+  }
+  finished.wait();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (opened[i]) movies[i] = std::make_shared<Movie>(files[i], std::move(facts[i]));
+  }
+  return movies;
+}
+
+std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
+                                   const std::function<bool(const FolderItem&)>& test) {
+  std::vector<QString> paths;
+  paths.reserve(files.size());
+  for (const FolderItem& file : files)
+    paths.push_back(file.NativePath());
+  std::vector<char> answers(files.size(), 0);
+  // Small chunks, so that even one folder's files spread over every worker.
+  const size_t workers = size_t(std::max(1, MediaFile::Workers().maxThreadCount()));
+  const size_t chunk = std::max<size_t>(4, (files.size() + 2 * workers - 1) / (2 * workers));
+  const size_t chunks = (files.size() + chunk - 1) / chunk;
+  std::latch finished{std::ptrdiff_t(chunks)};
+  for (size_t c = 0; c < chunks; ++c) {
+    MediaFile::Workers().start([&, c] {
+      for (size_t i = c * chunk; i < std::min(files.size(), (c + 1) * chunk); ++i)
+        answers[i] = (test ? test(files[i]) : MediaFile::LooksLikeMovie(paths[i])) ? 1 : 0;
+      finished.count_down();
+    });
+  }
+  finished.wait();
+  return std::vector<bool>(answers.begin(), answers.end());
 }

@@ -2,13 +2,13 @@
 
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Picture.h"
+#include "platform/media/MovieFacts.h"
+#include "platform/media/PosterService.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QObject;
 
 // One sample description of a track: its codec as a four-character code.
 class QTSampleDescriptionMBS {
@@ -33,22 +33,6 @@ public:
 private:
   QString mediaType_;
   QString codecType_;
-};
-
-// What an open of a movie file learnt about it; plain values, so a worker thread can build it.
-struct MovieFacts {
-  int width = 0; // display size, sample aspect applied; 0 without video
-  int height = 0;
-  double duration = 0; // seconds; 0 when unknown and for still pictures
-  double frameRate = 0;
-  bool hasVideo = false;
-  bool hasAudio = false;
-  bool stillPicture = false; // a single image (JPEG, PNG, ...) rather than a moving picture
-  struct Track {
-    QString mediaType;
-    QString codecType;
-  };
-  std::vector<Track> tracks;
 };
 
 // A movie file opened for its facts. The playback position is shared with the player showing it.
@@ -103,24 +87,9 @@ std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files);
 // True for a regular file whose first bytes FFmpeg recognises as a format with video or audio.
 bool IsMovieFileMBS(const FolderItem& file);
 // IsMovieFileMBS for many files at once on the worker threads (the syscalls dominate); in order.
-std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files);
+// A given test takes IsMovieFileMBS's place for each file; it runs on the workers.
+std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
+                                   const std::function<bool(const FolderItem&)>& test = {});
 
 // A copy of exactly width x height (nullptr in, nullptr out).
 PictureRef ScaleMBS(const PictureRef& picture, int width, int height, bool smooth = true, int mode = 0);
-
-// Poster frames: decoded on worker threads, cached per file (path, size, modification time).
-namespace PosterService {
-// Largest box a cell or row shows; posters are scaled once to fit it, keeping their shape.
-constexpr int MaxWidth = 640;
-constexpr int MaxHeight = 480;
-
-// Call these on the event thread. Request's callback runs later there (never inside Request), unless
-// receiver is destroyed first; it gets nullptr when the file has no picture.
-void Request(const FolderItem& file, QObject* receiver, std::function<void(PictureRef)> callback);
-// The poster now, decoding on this thread when it is not cached; nullptr when the file has none.
-PictureRef Get(const FolderItem& file);
-// The cached poster, without decoding; nullptr when not (yet) cached.
-PictureRef Cached(const FolderItem& file);
-void ClearCache();
-int CachedCount();
-} // namespace PosterService

@@ -1,5 +1,6 @@
+#include "platform/media/PosterService.h"
+
 #include "platform/media/MediaFile.h"
-#include "platform/media/Movie.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
-#include <latch>
 #include <sys/stat.h>
 
 namespace {
@@ -143,66 +143,6 @@ Service& service() {
 }
 
 } // namespace
-
-namespace MediaFile {
-QThreadPool& Workers() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    // Workers must be idle before the application (and the event thread's objects) goes away.
-    qAddPostRoutine([] {
-      MediaFile::Workers().clear();
-      MediaFile::Workers().waitForDone();
-    });
-    return p;
-  }();
-  return *pool;
-}
-} // namespace MediaFile
-
-std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
-  std::vector<MovieRef> movies(files.size());
-  std::vector<MovieFacts> facts(files.size());
-  std::vector<char> opened(files.size(), 0);
-  std::vector<QString> paths;
-  paths.reserve(files.size());
-  for (const FolderItem& file : files)
-    paths.push_back(file.NativePath());
-  std::latch finished(std::ptrdiff_t(files.size()));
-  for (size_t i = 0; i < files.size(); ++i) {
-    MediaFile::Workers().start([&, i] {
-      opened[i] = MediaFile::ReadFacts(paths[i], facts[i]) ? 1 : 0;
-      finished.count_down();
-    });
-  }
-  finished.wait();
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (opened[i]) movies[i] = std::make_shared<Movie>(files[i], std::move(facts[i]));
-  }
-  return movies;
-}
-
-std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files) {
-  std::vector<QString> paths;
-  paths.reserve(files.size());
-  for (const FolderItem& file : files)
-    paths.push_back(file.NativePath());
-  std::vector<char> answers(files.size(), 0);
-  // Small chunks, so that even one folder's files spread over every worker.
-  const size_t workers = size_t(std::max(1, MediaFile::Workers().maxThreadCount()));
-  const size_t kChunk = std::max<size_t>(4, (files.size() + 2 * workers - 1) / (2 * workers));
-  const size_t chunks = (files.size() + kChunk - 1) / kChunk;
-  std::latch finished{std::ptrdiff_t(chunks)};
-  for (size_t c = 0; c < chunks; ++c) {
-    MediaFile::Workers().start([&, c] {
-      for (size_t i = c * kChunk; i < std::min(files.size(), (c + 1) * kChunk); ++i)
-        answers[i] = MediaFile::LooksLikeMovie(paths[i]) ? 1 : 0;
-      finished.count_down();
-    });
-  }
-  finished.wait();
-  return std::vector<bool>(answers.begin(), answers.end());
-}
 
 namespace PosterService {
 

@@ -4,6 +4,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 
 #include <algorithm>
@@ -141,10 +142,8 @@ void MainWindow::ShowMovies(int row, int col) {
     Canvas& frame = LabelCanvas(i);
     frame.SetBounds(player.Left() - 3, player.Top() - 3, w + 6, h + 16);
     frame.SetVisible(true);
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in ShowMovies");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in ShowMovies");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("ShowMovies");
   }
 }
 

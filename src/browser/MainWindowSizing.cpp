@@ -6,6 +6,21 @@
 
 #include <algorithm>
 
+void MainWindow::SetGridConstants() {
+  Module1.NumOfCols = 4;
+  Module1.NumOfRows = 5;
+  Module1.leftBorder = 160;
+  Module1.oldLeftBorder = 160;
+  Module1.topBorder = 67;
+  Module1.bottomBorder = 10;
+  Module1.thMovieWidth = 160;
+  Module1.thMovieHeight = 120;
+  Module1.xSpacer = 10;
+  Module1.ySpacer = 15;
+  Module1.maxNumPlayers = 100;
+  Module1.TextSpacerPad = 0;
+}
+
 void MainWindow::ApplyPerPageCount() {
   const int maxPlayers = Module1.maxNumPlayers;
   if (AutoNumMovies().Value()) {

@@ -10,18 +10,7 @@
 // The browser window as its Open event leaves it: grid start values and all 100 cells.
 inline MainWindow& OpenBrowserWithCells() {
   Module1 = ModuleState();
-  Module1.NumOfCols = 4;
-  Module1.NumOfRows = 5;
-  Module1.leftBorder = 160;
-  Module1.oldLeftBorder = 160;
-  Module1.topBorder = 67;
-  Module1.bottomBorder = 10;
-  Module1.thMovieWidth = 160;
-  Module1.thMovieHeight = 120;
-  Module1.xSpacer = 10;
-  Module1.ySpacer = 15;
-  Module1.maxNumPlayers = 100;
-  Module1.TextSpacerPad = 0;
+  MainWindow::SetGridConstants();
   Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
   Module1.CrawlDeep = true;
   Module1.CR = QString(QChar(13));

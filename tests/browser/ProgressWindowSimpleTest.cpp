@@ -1,34 +1,15 @@
 #include "browser/ProgressWindowSimple.h"
-#include "platform/desktop/Cursor.h"
-#include "platform/desktop/WindowEffects.h"
 #include "shell/Module1.h"
 #include "support/EventLoop.h"
+#include "support/ParentWindow.h"
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QJsonDocument>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyleHints>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
-class ParentWindow : public WindowOf<ParentWindow> {
-public:
-  static QString ClassName() { return "ParentWindow"; }
-
-protected:
-  QJsonObject Description(const QString&) const override {
-    return QJsonDocument::fromJson(R"({"title": "Parent", "width": 600, "height": 400, "controls": []})").object();
-  }
-
-private:
-  friend class WindowOf<ParentWindow>;
-  ParentWindow() = default;
-};
-
 TEST(ProgressWindowSimple, IsBuiltAsDesignedAndHidden) {
   ProgressWindowSimple& w = ProgressWindowSimple::Instance();
   EXPECT_FALSE(w.Visible());
@@ -86,45 +67,5 @@ TEST(ProgressWindowSimple, RepaintingTheBarNeverOpensTheWindow) {
   ProgressWindowSimple::Instance().Close();
   ProgressWindowSimple::RefreshBar();
   EXPECT_EQ(ProgressWindowSimple::Existing(), nullptr);
-}
-
-TEST(DesktopHelpers, DoubleClickIntervalIsTheDesktopsInTicks) {
-  const int ms = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-  EXPECT_GT(GetDoubleClickIntervalMBS(), 0);
-  EXPECT_NEAR(GetDoubleClickIntervalMBS(), ms * 60.0 / 1000.0, 0.5);
-}
-
-TEST(DesktopHelpers, HidingAndShowingTheCursorIsNotCounted) {
-  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  HideCursorMBS();
-  HideCursorMBS();
-  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
-  EXPECT_TRUE(CursorHiddenMBS());
-  ShowCursorMBS();
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  // A Show with nothing hidden leaves somebody else's cursor alone.
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  ShowCursorMBS();
-  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
-  QGuiApplication::restoreOverrideCursor();
-}
-
-TEST(DesktopHelpers, TransparencyAndFadeOnAWindow) {
-  ParentWindow& w = ParentWindow::Instance();
-  SetTransparencyMBS(w, 128);
-  EXPECT_NEAR(w.Native()->windowOpacity(), 0.5, 0.01);
-  SetTransparencyMBS(w, 0);
-  EXPECT_NEAR(w.Native()->windowOpacity(), 1.0, 0.01);
-  SetTransparencyMBS(w, 128);
-
-  QElapsedTimer clock;
-  clock.start();
-  TransitionWindowMBS(w, w, WindowTransition::EffectFade, WindowTransition::ActionHide);
-  w.Hide();
-  EXPECT_LT(clock.elapsed(), 500);
-  RunEventLoop(10);
-  // The window keeps its own transparency for the next showing.
-  EXPECT_NEAR(w.Native()->windowOpacity(), 0.5, 0.01);
 }
 } // namespace

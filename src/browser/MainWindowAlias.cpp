@@ -1,6 +1,7 @@
 #include "browser/MainWindow.h"
 #include "platform/desktop/MacAlias.h"
-#include "platform/framework/Dialogs.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
 
 QString MainWindow::CreateAliasRecord(const FolderItem& f) {
   try {
@@ -11,10 +12,8 @@ QString MainWindow::CreateAliasRecord(const FolderItem& f) {
     }
     if (result.isEmpty()) result = QStringLiteral("nil");
     return result;
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in CreateAliasRecord");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in CreateAliasRecord");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("CreateAliasRecord");
   }
   return QString();
 }

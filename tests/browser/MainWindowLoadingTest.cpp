@@ -1,20 +1,27 @@
 #include "GridHelpers.h"
 
 #include "browser/PageMedia.h"
+#include "browser/ProgressWindowSimple.h"
 #include "platform/desktop/FinderLabel.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
-// A fast stand-in for the movie-file test: any name ending in ".mov".
+// A fast stand-in for the movie-file test: any name ending in ".mov". It is asked on the media workers.
 struct StandIn {
+  std::mutex lock;
   QStringList tested;
   StandIn() {
     PageMedia::SetMovieFileTest([this](const FolderItem& f) {
+      const std::lock_guard<std::mutex> hold(lock);
       tested << f.Name();
       return f.Name().endsWith(".mov", Qt::CaseInsensitive);
     });
@@ -99,20 +106,43 @@ TEST(Crawl, BreadthFirstSortedOrderWithAndWithoutSubfolders) {
 }
 
 TEST(Crawl, CancelSkipsTheRestAndIsClearedAtTheEnd) {
+  // Three folders of 200: the first batch of 256 is tested inside the second folder.
   QTemporaryDir dir;
-  for (int i = 0; i < 20; ++i)
-    Touch(QString("%1/sub%2/m%3.mov").arg(dir.path()).arg(i % 4).arg(i, 2, 10, QChar('0')));
+  QStringList crawlOrder;
+  for (int folder = 0; folder < 3; ++folder)
+    for (int i = 0; i < 200; ++i) {
+      const QString name = QString("m%1.mov").arg(i, 3, 10, QChar('0'));
+      Touch(QString("%1/sub%2/%3").arg(dir.path()).arg(folder).arg(name));
+      crawlOrder << name;
+    }
   MainWindow& w = OpenBrowserWithCells();
-  int calls = 0;
+  w.AutoNumMovies().SetValue(true);
+  std::atomic<int> calls = 0;
   PageMedia::SetMovieFileTest([&](const FolderItem&) {
-    if (++calls == 3) Module1.CancelList = true;
+    // The batch takes a while, as on a slow disk, so the crawl lets the event loop run right after it.
+    if (calls++ == 0) QThread::msleep(20);
     return true;
   });
-  Crawl(w, dir.path());
+  // The user presses Cancel once the first batch is in.
+  QTimer presser;
+  QObject::connect(&presser, &QTimer::timeout, [&] {
+    if (calls == 0) return;
+    presser.stop();
+    ProgressWindowSimple* progress = ProgressWindowSimple::Existing();
+    ASSERT_NE(progress, nullptr);
+    progress->CancelButton().Push();
+  });
+  presser.start(0);
+  w.LoadNewMovies(FolderItem(dir.path()));
   PageMedia::SetMovieFileTest(nullptr);
-  EXPECT_EQ(calls, 3) << "no entry is examined after the cancel";
-  EXPECT_EQ(Module1.TotalMovies, 3);
+  EXPECT_FALSE(presser.isActive()) << "Cancel was pressed during the crawl";
+  EXPECT_EQ(calls, 256) << "nothing is tested after the cancel";
+  EXPECT_EQ(ListedNames(), crawlOrder.mid(0, 256)) << "the movies tested before the cancel are kept, in order";
+  EXPECT_EQ(w.NumDisplayedMoviesText().Text(), "Movies #1-100 of 256 displayed");
+  EXPECT_EQ(w.ThumbText(0).Text(), "m000.mov");
+  EXPECT_TRUE(w.ThumbText(99).Visible());
   EXPECT_FALSE(Module1.CancelList);
+  EXPECT_EQ(ProgressWindowSimple::Existing(), nullptr);
 }
 
 TEST(Crawl, LoopsFifosAndDanglingLinksEndTheWalkSafely) {

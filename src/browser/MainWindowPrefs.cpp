@@ -1,0 +1,136 @@
+#include "browser/MainWindow.h"
+#include "platform/desktop/MacAlias.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Basics.h"
+#include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
+#include "shell/Module1.h"
+#include "shell/PrefsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+// The preferences file's bytes are PrefsFile's; these methods map its settings to the window and Module1.
+
+namespace {
+// The smallest part of the window that must stay on a screen, so that it can be grabbed.
+constexpr int MinVisible = 40;
+
+FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
+} // namespace
+
+void MainWindow::SetDefaultSettings() {
+  const PrefsFile::Settings defaults;
+  Module1.SlideShowIsAuto = defaults.slideShowIsAuto;
+  Module1.ExtensionsString = defaults.extensions;
+  Module1.CrawlDeep = defaults.crawlDeep;
+  Module1.PlayOnRollover = defaults.playOnRollover;
+  Module1.ShowMovieInfo = defaults.showMovieInfo;
+  Module1.SlideshowStillDuration = defaults.stillDuration;
+  Module1.iPhotoAlias = QString::fromLatin1(defaults.alias);
+  Module1.AutoCheckVersion = defaults.autoCheckVersion;
+}
+
+void MainWindow::WritePrefs() {
+  try {
+    const FolderItem folder = prefsFolder();
+    if (folder.IsNil()) return;
+    if (!folder.Exists()) QDir().mkpath(folder.NativePath());
+    const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
+    if (file.IsNil()) return;
+
+    PrefsFile::Settings s;
+    s.left = Left();
+    s.top = Top();
+    s.width = Width();
+    s.height = Height();
+    s.automatic = AutoNumMovies().Value();
+    s.count = Val(NumDisplayedMoviesField().Text());
+    s.autoCheckVersion = Module1.AutoCheckVersion;
+    s.showMovieInfo = Module1.ShowMovieInfo;
+    s.extensions = Module1.ExtensionsString;
+    s.slideShowIsAuto = Module1.SlideShowIsAuto;
+    s.crawlDeep = Module1.CrawlDeep;
+    s.playOnRollover = Module1.PlayOnRollover;
+    s.moveFilesOnDrag = Module1.MoveFilesOnDrag;
+    s.hideControlsWindow = Module1.HideControlsWindow;
+    s.stillDuration = Module1.SlideshowStillDuration;
+    if (!AliasRecordFromString(Module1.iPhotoAlias, s.alias)) s.alias = QByteArrayLiteral("nil");
+
+    if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
+      throw NilObjectException("the preferences file could not be written");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Write Prefs");
+  }
+}
+
+bool MainWindow::ReadPrefs() {
+  try {
+    const FolderItem folder = prefsFolder();
+    if (folder.IsNil()) throw NilObjectException("no preferences folder");
+    const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
+    if (file.IsNil() || !file.Exists()) return false;
+    QFile in(file.NativePath());
+    if (!in.open(QIODevice::ReadOnly)) throw NilObjectException("the preferences file cannot be opened");
+    const QByteArray data = in.read(PrefsFile::MaximumLength);
+    in.close();
+    const PrefsFile::Stored s = PrefsFile::Read(data);
+
+    if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
+    if (s.left || s.top) SetPosition(s.left.value_or(Left()), s.top.value_or(Top()));
+    // A frame from another screen set-up comes back where the window can be reached.
+    const QRect frame(Left(), Top(), Width(), Height());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool reachable = screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
+                             const QRect seen = screen->geometry().intersected(frame);
+                             return seen.width() >= MinVisible && seen.height() >= MinVisible;
+                           });
+    if (!reachable) {
+      const QRect home = QGuiApplication::primaryScreen()->availableGeometry();
+      SetPosition(home.left() + 30, home.top() + 50);
+    }
+
+    if (s.automatic) AutoNumMovies().SetValue(*s.automatic);
+    if (s.count && !AutoNumMovies().Value()) NumDisplayedMoviesField().SetText(QString::number(*s.count));
+    if (s.autoCheckVersion) Module1.AutoCheckVersion = *s.autoCheckVersion;
+    if (s.group1) {
+      Module1.ShowMovieInfo = s.group1->showMovieInfo;
+      Module1.ExtensionsString = s.group1->extensions;
+      Module1.SlideShowIsAuto = s.group1->slideShowIsAuto;
+      Module1.CrawlDeep = s.group1->crawlDeep;
+    }
+    if (s.playOnRollover) Module1.PlayOnRollover = *s.playOnRollover;
+    if (s.group3) {
+      Module1.MoveFilesOnDrag = s.group3->first;
+      Module1.HideControlsWindow = s.group3->second;
+    }
+    if (s.group4) {
+      Module1.SlideshowStillDuration = s.group4->stillDuration;
+      // Exactly the three bytes "nil": an empty record or "NIL" is a record.
+      if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
+    }
+    return true;
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Read Prefs");
+  }
+  return false;
+}
+
+void MainWindow::RestoreDefaults() {
+  try {
+    const PrefsFile::Settings defaults;
+    SetPosition(defaults.left, defaults.top);
+    SetSize(defaults.width, defaults.height);
+    AutoNumMovies().SetValue(defaults.automatic);
+    NumDisplayedMoviesField().SetText(QString());
+    SetDefaultSettings();
+    Module1.MoveFilesOnDrag = defaults.moveFilesOnDrag;
+    Module1.HideControlsWindow = defaults.hideControlsWindow;
+    WritePrefs();
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Write Prefs");
+  }
+}

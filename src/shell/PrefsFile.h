@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <utility>
+
+// "Kavindo Prefs": integers big-endian and signed, Booleans one byte, short strings a length byte and
+// UTF-8 bytes. Fields 1-8 are the fixed part; four optional groups follow, each read only when whole.
+namespace PrefsFile {
+// A preferences file is a few hundred bytes; nothing beyond this is read.
+constexpr qint64 MaximumLength = 1 << 20;
+
+// Every setting the file keeps, at its default value.
+struct Settings {
+  int left = 30;
+  int top = 50;
+  int width = 852;
+  int height = 480;
+  bool automatic = true;
+  double count = 0; // as typed; clamped to 16 bits when written
+  bool autoCheckVersion = true;
+  bool showMovieInfo = true;
+  QString extensions = QStringLiteral("JPG TXT PSD PICT TIF PDF PNG RTF GIF");
+  bool slideShowIsAuto = true;
+  bool crawlDeep = true;
+  bool playOnRollover = true;
+  bool moveFilesOnDrag = false;
+  bool hideControlsWindow = false;
+  int stillDuration = 3;
+  QByteArray alias = QByteArrayLiteral("nil"); // the alias record's bytes; "nil" for none
+};
+
+// The file for these settings, headed by the program's version text. Numbers beyond 16 bits are
+// clamped, never wrapped; short strings are cut to 255 bytes at a character boundary.
+QByteArray Write(const QString& version, const Settings& settings);
+
+// What a file holds: the fixed part field by field, each optional group only when complete.
+struct Stored {
+  std::optional<int> left, top, width, height;
+  std::optional<bool> automatic;
+  std::optional<int> count;
+  std::optional<bool> autoCheckVersion;
+  struct Group1 {
+    bool showMovieInfo;
+    QString extensions;
+    bool slideShowIsAuto;
+    bool crawlDeep;
+  };
+  std::optional<Group1> group1;
+  std::optional<bool> playOnRollover;
+  std::optional<std::pair<bool, bool>> group3; // move files on drag, hide the controls window
+  struct Group4 {
+    int stillDuration;
+    QByteArray alias;
+  };
+  std::optional<Group4> group4;
+};
+
+// Reads as much as the bytes hold; damaged or cut-short data yields fewer fields, never a fault.
+Stored Read(const QByteArray& data);
+} // namespace PrefsFile
