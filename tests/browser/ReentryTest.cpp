@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,16 +22,29 @@ void MakeTree(const QString& root, int folders, int files) {
       Touch(QString("%1/d%2/f%3.mov").arg(root).arg(d).arg(f));
 }
 
-// A fast movie test; `during`, when given, runs once inside the crawl, when the test has seen `after`
-// files, so what it does lands in the middle of the crawl on any machine.
+// A fast movie test, asked on the media workers. `during`, when given, runs on the event thread once
+// the crawl's first batch has been tested: the crawl is then still walking, and since the batch took
+// longer than the crawl's yield interval, its next yield runs the timer. So it lands inside the crawl on
+// any machine.
 struct StandIn {
-  explicit StandIn(std::function<void()> during = nullptr, int after = 10) {
-    PageMedia::SetMovieFileTest([during, after, seen = 0](const FolderItem& f) mutable {
-      if (++seen == after && during) during();
+  explicit StandIn(std::function<void()> during = nullptr) {
+    PageMedia::SetMovieFileTest([this](const FolderItem& f) {
+      if (!tested_.exchange(true)) QThread::msleep(20);
       return f.Name().endsWith(".mov");
     });
+    if (!during) return;
+    QObject::connect(&timer_, &QTimer::timeout, [this, during] {
+      if (!tested_) return;
+      timer_.stop();
+      during();
+    });
+    timer_.start(0);
   }
   ~StandIn() { PageMedia::SetMovieFileTest(nullptr); }
+
+private:
+  std::atomic<bool> tested_ = false;
+  QTimer timer_;
 };
 
 // Notes whether the window's widgets went while `inside` was set.
