@@ -12,8 +12,11 @@ int main(int argc, char** argv) {
   Startup::RegisterClasses();
   Startup::InitFileTypes();
   Startup::NewAppInstance();
-  Runtime::Guard([] { MainWindow::Instance(); });
-  const int status = Runtime::exec();
+  Runtime::SetSessionSaveHandler([] {
+    if (MainWindow* w = MainWindow::Existing()) w->WritePrefs();
+  });
+  const int status = Startup::Run([] { MainWindow::Instance(); },
+                                  [] { return MainWindow::Existing() && !MainWindow::Existing()->IsClosed(); });
   Startup::Release();
   return status;
 }

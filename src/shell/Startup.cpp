@@ -3,6 +3,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/FileTypes.h"
+#include "platform/framework/Runtime.h"
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/toolbar/Toolbar.h"
@@ -30,6 +31,12 @@ void InitFileTypes() {
 }
 
 void NewAppInstance() { App().menuBar = &MenuBar1::Instance(); }
+
+int Run(const std::function<void()>& openMainWindow, const std::function<bool()>& mainWindowOpen) {
+  Runtime::Guard(openMainWindow);
+  if (!mainWindowOpen() && !Runtime::QuitRequested()) return 1;
+  return Runtime::exec();
+}
 
 void Release() {
   Window::CloseAll();

@@ -140,6 +140,22 @@ TEST_F(AliasTest, FindsAFolderOnADiskMountedElsewhere) {
   EXPECT_EQ(resolve(fileRecord), FolderItem()) << "disk not mounted";
 }
 
+TEST_F(AliasTest, FollowsAnItemRenamedInItsFolder) {
+  const QString home = TestEnvironment::Home() + "/follow";
+  const QString file = makeFile(home + "/Movies/clip.mov");
+  QDir().mkpath(home + "/Movies/Old");
+  const QByteArray fileRecord = recordOf(file);
+  const QByteArray folderRecord = recordOf(home + "/Movies/Old");
+
+  ASSERT_TRUE(QFile::rename(file, home + "/Movies/renamed.mov"));
+  EXPECT_EQ(resolve(fileRecord), FolderItem(home + "/Movies/renamed.mov"));
+  ASSERT_TRUE(QDir().rename(home + "/Movies/Old", home + "/Movies/New"));
+  EXPECT_EQ(resolve(folderRecord), FolderItem(home + "/Movies/New"));
+  // Another file given the old name is not the file; the renamed one still is.
+  makeFile(home + "/Movies/clip.mov");
+  EXPECT_EQ(resolve(fileRecord), FolderItem(home + "/Movies/renamed.mov"));
+}
+
 TEST_F(AliasTest, AMissingFileResolvesToNil) {
   const QString path = makeFile(TestEnvironment::Home() + "/missing/clip.mov");
   const QByteArray bytes = recordOf(path);

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -19,7 +21,20 @@ struct FileCase {
   std::function<QString(Fixtures&)> make;
   bool movieFile; // IsMovieFileMBS
   int opens;      // OpenAsMovie: 1 a movie, 0 nil, -1 either (damaged files)
+  // FFmpeg's probe takes it for a movie too (it does not for pictures in a movie's boxes).
+  bool probeAgrees = true;
 };
+
+// The first boxes of a HEIF picture of the given brand: what a phone writes before its image data.
+QByteArray heifPicture(const char* brand) {
+  QByteArray ftyp("\0\0\0\x18"
+                  "ftyp",
+                  8);
+  ftyp += QByteArray(brand) + QByteArray("\0\0\0\0", 4) + "mif1" + QByteArray(brand);
+  QByteArray hdlr = QByteArray("\0\0\0\x21hdlr\0\0\0\0\0\0\0\0pict", 20) + QByteArray(13, '\0');
+  QByteArray meta = QByteArray("\0\0\0\x2dmeta\0\0\0\0", 12) + hdlr;
+  return ftyp + meta + QByteArray(64, '\x55');
+}
 
 TEST(MovieFile, TestAndOpenOverKindsOfFiles) {
   Fixtures fx;
@@ -47,6 +62,8 @@ TEST(MovieFile, TestAndOpenOverKindsOfFiles) {
       {"m3u8 naming a local file", [&](Fixtures& f) { return f.HlsPlaylist(mov); }, false, 0},
       {"ffconcat naming a local file", [&](Fixtures& f) { return f.FfConcat(mov); }, false, 0},
       {"missing", [](Fixtures& f) { return f.Path("nothing-here.mov"); }, false, 0},
+      {"HEIC photo", [](Fixtures& f) { return f.Text("IMG_0001.HEIC", heifPicture("heic")); }, false, 0, false},
+      {"AVIF picture", [](Fixtures& f) { return f.Text("pic.avif", heifPicture("avif")); }, false, 0, false},
   };
   std::vector<FolderItem> items;
   for (const FileCase& c : cases) {
@@ -57,10 +74,14 @@ TEST(MovieFile, TestAndOpenOverKindsOfFiles) {
     clock.start();
     EXPECT_EQ(IsMovieFileMBS(item), c.movieFile);
     // The quick look at signatures and text agrees with FFmpeg's probe.
-    EXPECT_EQ(MediaFile::ProbeLooksLikeMovie(item.NativePath()), c.movieFile);
+    if (c.probeAgrees) {
+      EXPECT_EQ(MediaFile::ProbeLooksLikeMovie(item.NativePath()), c.movieFile);
+    }
     const MovieRef movie = OpenAsMovie(item);
     if (c.opens >= 0) {
       EXPECT_EQ(movie != nullptr, c.opens == 1);
+      // The crawl keeps a file only when the page can open it.
+      EXPECT_EQ(c.movieFile, movie != nullptr);
     }
     if (movie) {
       EXPECT_TRUE(movie->HasVideo() || movie->HasAudio());
@@ -382,6 +403,38 @@ TEST(Codecs, WalkListsVideoThenSoundDecoders) {
 
   QTComponentInformationMBS unknown;
   EXPECT_FALSE(unknown.NextComponentOfType("xxxx"));
+}
+
+// FLV declares its streams only inside packets; Ogg, AVI and ASF carry no MOV codes.
+TEST(Codecs, EveryStreamOfOtherContainersHasACodeTheWalkNames) {
+  Fixtures fx;
+  const QStringList picture = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15:duration=1"};
+  const QStringList sound = {"-f", "lavfi", "-i", "sine=duration=1"};
+  const std::vector<std::pair<QString, QStringList>> files = {
+      {"clip.flv", picture + sound + QStringList{"-c:v", "flv", "-c:a", "aac"}},
+      {"clip.ogv", picture + sound + QStringList{"-c:v", "libtheora", "-c:a", "libvorbis"}},
+      {"clip.avi", picture + sound + QStringList{"-c:v", "mjpeg", "-c:a", "pcm_s16le"}},
+      {"clip.wmv", picture + sound + QStringList{"-c:v", "wmv2", "-c:a", "wmav2"}},
+  };
+  std::map<QString, QSet<QString>> walked;
+  QTComponentInformationMBS walk;
+  for (const char* type : {"imdc", "sdec"})
+    while (walk.NextComponentOfType(type))
+      walked[type].insert(walk.SubType());
+  for (const auto& [name, args] : files) {
+    SCOPED_TRACE(name.toStdString());
+    const MovieRef movie = OpenAsMovie(FolderItem(fx.Make(name, args)));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NE(movie->PosterPictureMBS(), nullptr) << "the poster finds the stream the facts found";
+    ASSERT_EQ(movie->TrackCountMBS(), 2);
+    for (int t = 1; t <= movie->TrackCountMBS(); ++t) {
+      const auto track = movie->GetTrackIndexMBS(t);
+      const QString code = track->MediaSampleDescription(1)->CodecType();
+      SCOPED_TRACE(code.toStdString());
+      EXPECT_EQ(code.size(), 4);
+      EXPECT_TRUE(walked[track->MediaType() == "vide" ? "imdc" : "sdec"].contains(code));
+    }
+  }
 }
 
 TEST(Split, CutsAtEverySeparator) {

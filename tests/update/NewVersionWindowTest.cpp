@@ -93,6 +93,9 @@ TEST(NewVersionWindow, YesOpensOnlyWebAddressesAndAlwaysCloses) {
       {"/usr/bin/something", false},
       {"https://", false},
       {"javascript:alert(1)", false},
+      {"http://official.example:443@other.example/", false},
+      {"https://user@example.org/", false},
+      {"https://example.org/get?from=a@b", true},
   };
   for (const auto& [address, opens] : cases) {
     SCOPED_TRACE(address.toStdString());
@@ -106,6 +109,7 @@ TEST(NewVersionWindow, YesOpensOnlyWebAddressesAndAlwaysCloses) {
       EXPECT_EQ(opened[0].toString(), address);
     }
   }
+  opened.clear();
   NewVersionWindow& w = OpenWith("2.0", "https://example.org/", "");
   w.PushButton1_Action();
   RunEventLoop();

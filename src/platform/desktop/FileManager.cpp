@@ -1,7 +1,10 @@
 #include "platform/desktop/FileManager.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
 
@@ -11,14 +14,9 @@ std::function<bool(const QUrl&)>& urlOpener() {
   return opener;
 }
 
-bool showItemsOverBus(const QUrl& file) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
-  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                     "org.freedesktop.FileManager1", "ShowItems");
-  call << QStringList{file.toString()} << QString();
-  const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-  return reply.type() == QDBusMessage::ReplyMessage;
+void openFolderOf(const FolderItem& file) {
+  const FolderItem folder = file.Parent();
+  if (!folder.IsNil() && folder.Directory()) OpenUrl(QUrl::fromLocalFile(folder.NativePath()));
 }
 } // namespace
 
@@ -30,7 +28,17 @@ bool OpenUrl(const QUrl& url) {
 }
 
 void RevealInFileManager(const FolderItem& file) {
-  if (showItemsOverBus(file.URL())) return;
-  const FolderItem folder = file.Parent();
-  if (!folder.IsNil() && folder.Directory()) OpenUrl(QUrl::fromLocalFile(folder.NativePath()));
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return openFolderOf(file);
+  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                     "org.freedesktop.FileManager1", "ShowItems");
+  call << QStringList{file.URL().toString(QUrl::FullyEncoded)} << QString();
+  // The file manager may take its time to come up: the window never waits for it, and the folder is
+  // opened only when no file manager will show the file.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [file](QDBusPendingCallWatcher* done) {
+    const QDBusPendingReply<> reply = *done;
+    done->deleteLater();
+    if (reply.isError()) openFolderOf(file);
+  });
 }

@@ -157,6 +157,21 @@ QString joined(const QString& folder, const QString& rest) {
   if (rest.isEmpty()) return folder;
   return QDir::cleanPath(folder + '/' + rest);
 }
+// The item renamed within its folder: found there by its device and inode.
+std::optional<QString> renamedInParent(const Parsed& p) {
+  const QString parent = QFileInfo(p.path).absolutePath();
+  const auto matches = [&](const QString& path) {
+    const auto st = statOf(path);
+    return st && kindOf(*st) == p.kind && static_cast<uint64_t>(st->st_dev) == p.device &&
+           static_cast<uint64_t>(st->st_ino) == p.inode;
+  };
+  const auto entries = [](const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  };
+  for (const QString& name : entries(parent))
+    if (matches(parent + '/' + name)) return parent + '/' + name;
+  return std::nullopt;
+}
 } // namespace
 
 std::vector<MountedVolume> MacAliasMBS::MountedVolumes() { return volumeSource() ? volumeSource()() : systemVolumes(); }
@@ -235,6 +250,7 @@ FolderItem MacAliasMBS::Resolve(const FolderItem& relPath, int mode) const {
   if (const auto st = statOf(p->path); st && kindOf(*st) == p->kind && static_cast<uint64_t>(st->st_dev) == p->device &&
                                        static_cast<uint64_t>(st->st_ino) == p->inode)
     return FolderItem(p->path);
+  if (const auto renamed = renamedInParent(*p)) return FolderItem(*renamed);
   for (const QString& path : moved)
     if (sameKind(path, true)) return FolderItem(path);
   if (sameKind(p->path, false)) return FolderItem(p->path);

@@ -47,7 +47,8 @@ void HTTPSocket::release() {
 bool IsWebAddress(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+  // A user part ("http://trusted.example@other/") would show one host and reach another.
+  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
 void HTTPSocket::Disconnect() { release(); }

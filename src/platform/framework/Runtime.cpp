@@ -12,9 +12,21 @@
 
 namespace {
 bool quitting = false;
+bool quitRequested = false;
+int quitStatus = 0;
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t signalsSeen = 0;
+std::function<void()> sessionSave;
 
-void onTerminationSignal(int) {
+void onTerminationSignal(int signal) {
+  // The first asks the event loop to quit; a second means the loop is not listening (a handler that
+  // hangs), so the program ends at once.
+  if (signalsSeen) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  signalsSeen = 1;
   const char byte = 1;
   [[maybe_unused]] ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
@@ -22,9 +34,35 @@ void onTerminationSignal(int) {
 
 Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(false); // the main window's Close event decides
-  connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { Quit(0); });
+  quitRequested = false;
+  // A save request comes before a logout that the user may still cancel: save, but stay.
+  connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { SaveForSession(); });
   watchTerminationSignals();
 }
+
+void Runtime::SetSessionSaveHandler(std::function<void()> save) { sessionSave = std::move(save); }
+
+void Runtime::SaveForSession() {
+  if (sessionSave) Guard(sessionSave);
+}
+
+bool Runtime::event(QEvent* event) {
+  // The session really ending (or anything else asking the application to quit) goes through the
+  // windows' Close events like every other quit.
+  if (event->type() == QEvent::Quit) {
+    Quit(0);
+    return true;
+  }
+  return QApplication::event(event);
+}
+
+int Runtime::exec() {
+  // A quit asked for before the loop ran would otherwise be lost, and the loop would run on with no window.
+  if (quitRequested) return quitStatus;
+  return QApplication::exec();
+}
+
+bool Runtime::QuitRequested() { return quitRequested; }
 
 void Runtime::watchTerminationSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
@@ -85,6 +123,8 @@ void Runtime::ReportFaultIn(const QString& where) {
 void Runtime::Quit(int exitCode) {
   if (quitting) return;
   quitting = true;
+  quitRequested = true;
+  quitStatus = exitCode;
   Guard([] { Window::CloseAll(); });
   QCoreApplication::exit(exitCode);
   quitting = false;

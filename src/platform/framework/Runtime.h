@@ -23,6 +23,17 @@ public:
   // Ends the program after closing every open window through its Close event; every quit route
   // (menu, close box, the session ending, a termination signal) comes here.
   static void Quit(int exitCode = 0);
+  // Whether a quit was asked for since the run time started.
+  static bool QuitRequested();
+  // Runs the event loop; returns at once when a quit was asked for before it started.
+  static int exec();
+
+  // What the session manager's save request saves; the program goes on running.
+  static void SetSessionSaveHandler(std::function<void()> save);
+  static void SaveForSession();
+
+protected:
+  bool event(QEvent* event) override;
 
 private:
   void watchTerminationSignals();

@@ -36,6 +36,10 @@ bool isText(const uint8_t* b, size_t count) {
 FirstBytesKind ClassifyFirstBytes(const uint8_t* b, size_t n) {
   if (n < 12) return FirstBytesKind::Unsure;
   const uint32_t boxSize = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  // Phone photos share the movie's box format, but their brands say picture: FFmpeg cannot open them.
+  if (at(b, n, 4, "ftyp"))
+    for (const char* picture : {"heic", "heix", "hevc", "hevx", "mif1", "msf1", "avif", "avis"})
+      if (at(b, n, 8, picture)) return FirstBytesKind::NotMedia;
   if ((at(b, n, 4, "ftyp") || at(b, n, 4, "moov") || at(b, n, 4, "mdat")) && (boxSize >= 8 || boxSize == 1))
     return FirstBytesKind::Media;
   static const uint8_t ebml[] = {0x1a, 0x45, 0xdf, 0xa3};

@@ -43,7 +43,9 @@ void quietLibraries() {
   static std::once_flag once;
   // Damaged files are expected; their complaints would only fill the terminal.
   std::call_once(once, [] {
-    if (qEnvironmentVariableIsEmpty("KAVINDO_FFMPEG_LOG")) av_log_set_level(AV_LOG_FATAL);
+#ifndef KAVINDO_FFMPEG_LOG
+    av_log_set_level(AV_LOG_FATAL);
+#endif
   });
 }
 
@@ -302,7 +304,7 @@ QString codecTypeOf(const AVCodecParameters* p) {
   const QString own = fourCharacters(p->codec_tag);
   if (!own.isEmpty()) return own;
   if (p->codec_type == AVMEDIA_TYPE_VIDEO || p->codec_type == AVMEDIA_TYPE_AUDIO)
-    return MediaFile::MovTagForCodec(int(p->codec_id), p->codec_type == AVMEDIA_TYPE_VIDEO);
+    return MediaFile::CodeForCodec(int(p->codec_id), p->codec_type == AVMEDIA_TYPE_VIDEO);
   return QString();
 }
 
@@ -392,6 +394,8 @@ bool ReadFacts(const QString& path, MovieFacts& facts) {
 QImage DecodePoster(const QString& path, int maxWidth, int maxHeight) {
   Container container;
   if (!container.Open(path, kPosterDeadlineMs)) return QImage();
+  // Some containers (FLV) declare their streams only once packets are read, as the facts found them.
+  container.CompleteStreamInfo();
   AVFormatContext* format = container.Format();
   AVStream* video = nullptr;
   const AVCodec* codec = nullptr;
@@ -506,10 +510,35 @@ QImage DecodePoster(const QString& path, int maxWidth, int maxHeight) {
   return result;
 }
 
-QString MovTagForCodec(int codecId, bool video) {
-  const AVCodecTag* const tables[] = {video ? avformat_get_mov_video_tags() : avformat_get_mov_audio_tags(), nullptr};
-  const unsigned tag = av_codec_get_tag(tables, AVCodecID(codecId));
-  return tag ? fourCharacters(tag) : QString();
+QStringList CodesForCodec(int codecId, bool video) {
+  const AVCodecID id = AVCodecID(codecId);
+  QStringList codes;
+  const AVCodecTag* const mov = video ? avformat_get_mov_video_tags() : avformat_get_mov_audio_tags();
+  const AVCodecTag* const riff = video ? avformat_get_riff_video_tags() : avformat_get_riff_audio_tags();
+  for (const AVCodecTag* table : {mov, riff}) {
+    const AVCodecTag* const one[] = {table, nullptr};
+    unsigned tag = 0;
+    if (av_codec_get_tag2(one, id, &tag)) {
+      const QString code = fourCharacters(tag);
+      if (!code.isEmpty() && !codes.contains(code)) codes.append(code);
+    }
+  }
+  if (codes.isEmpty()) {
+    // No table names it (Vorbis, Theora, FLV video): a code from the codec's own name.
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
+    if (!descriptor || !descriptor->name) return codes;
+    QString made;
+    for (const char* c = descriptor->name; *c && made.size() < 4; ++c)
+      if ((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')) made += QChar::fromLatin1(*c);
+    if (made.isEmpty()) return codes;
+    codes.append(made.leftJustified(4, ' '));
+  }
+  return codes;
+}
+
+QString CodeForCodec(int codecId, bool video) {
+  const QStringList codes = CodesForCodec(codecId, video);
+  return codes.isEmpty() ? QString() : codes.front();
 }
 
 } // namespace MediaFile

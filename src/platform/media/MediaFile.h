@@ -20,8 +20,11 @@ bool ReadFacts(const QString& path, MovieFacts& facts);
 // The first keyframe of the first video stream, scaled to fit maxWidth x maxHeight with its display
 // shape kept (never enlarged). A null image when there is none.
 QImage DecodePoster(const QString& path, int maxWidth, int maxHeight);
-// The MOV tables' four-character code for a codec, by FFmpeg codec id; empty when none.
-QString MovTagForCodec(int codecId, bool video);
+// The four-character code shown for a codec, by FFmpeg codec id: the MOV tables' code, else the AVI
+// tables', else one made from the codec's name, so every decodable stream has one.
+QString CodeForCodec(int codecId, bool video);
+// Every code CodeForCodec can give for a codec: the tables' printable ones, or the made one.
+QStringList CodesForCodec(int codecId, bool video);
 } // namespace MediaFile
 
 class QThreadPool;

@@ -1,5 +1,7 @@
 #include "platform/media/QTComponentInformationMBS.h"
 
+#include "platform/media/MediaFile.h"
+
 #include <QSet>
 
 extern "C" {
@@ -37,27 +39,37 @@ std::vector<QTComponentInformationMBS::Component> QTComponentInformationMBS::Lis
   std::vector<Component> list;
   const bool video = type == QLatin1String("imdc");
   if (!video && type != QLatin1String("sdec")) return list;
-  const auto* entry =
-      reinterpret_cast<const TagEntry*>(video ? avformat_get_mov_video_tags() : avformat_get_mov_audio_tags());
   const AVMediaType kind = video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
-  QSet<unsigned> seen;
-  // Bounded, in case the table were not what it should be.
-  for (int i = 0; entry && i < 4096 && entry[i].id != AV_CODEC_ID_NONE; ++i) {
-    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(entry[i].id);
-    if (!descriptor) break;
-    if (descriptor->type != kind || !printable(entry[i].tag) || seen.contains(entry[i].tag)) continue;
-    const AVCodec* decoder = avcodec_find_decoder(entry[i].id);
-    if (!decoder) continue;
-    seen.insert(entry[i].tag);
+  QSet<QString> seen;
+  const auto add = [&](AVCodecID id, const QString& code) {
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
+    if (!descriptor || descriptor->type != kind || code.isEmpty() || seen.contains(code)) return;
+    const AVCodec* decoder = avcodec_find_decoder(id);
+    if (!decoder) return;
+    seen.insert(code);
     Component c;
     c.type = type;
-    c.subType = fourCharacters(entry[i].tag);
+    c.subType = code;
     c.manufacturer = QStringLiteral("FFmp");
     c.name = QString::fromUtf8(descriptor->long_name ? descriptor->long_name : descriptor->name);
     c.info = QStringLiteral("FFmpeg decoder %1 (libavcodec %2)")
                  .arg(QString::fromUtf8(decoder->name), QString::fromLatin1(AV_STRINGIFY(LIBAVCODEC_VERSION)));
     list.push_back(std::move(c));
+  };
+  // Every code a stream can show: the MOV tables', the AVI tables', then the made ones.
+  const AVCodecTag* const tables[] = {video ? avformat_get_mov_video_tags() : avformat_get_mov_audio_tags(),
+                                      video ? avformat_get_riff_video_tags() : avformat_get_riff_audio_tags()};
+  for (const AVCodecTag* table : tables) {
+    const auto* entry = reinterpret_cast<const TagEntry*>(table);
+    // Bounded, in case the table were not what it should be.
+    for (int i = 0; entry && i < 4096 && entry[i].id != AV_CODEC_ID_NONE; ++i)
+      if (printable(entry[i].tag)) add(entry[i].id, fourCharacters(entry[i].tag));
   }
+  void* state = nullptr;
+  while (const AVCodec* decoder = av_codec_iterate(&state))
+    if (av_codec_is_decoder(decoder) && decoder->type == kind)
+      for (const QString& code : MediaFile::CodesForCodec(int(decoder->id), video))
+        add(decoder->id, code);
   return list;
 }
 
