@@ -12,6 +12,9 @@
 
 namespace {
 bool quitting = false;
+bool loopRunning = false;
+bool quitBeforeLoop = false;
+int quitBeforeLoopCode = 0;
 int signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int) {
@@ -76,6 +79,22 @@ void Runtime::Quit(int exitCode) {
   if (quitting) return;
   quitting = true;
   Guard([] { Window::CloseAll(); });
+  // Without a running loop exit() would be lost, and exec() would then run on with no window.
+  if (!loopRunning) {
+    quitBeforeLoop = true;
+    quitBeforeLoopCode = exitCode;
+  }
   QCoreApplication::exit(exitCode);
   quitting = false;
+}
+
+int Runtime::exec() {
+  if (quitBeforeLoop) {
+    quitBeforeLoop = false;
+    return quitBeforeLoopCode;
+  }
+  loopRunning = true;
+  const int status = QApplication::exec();
+  loopRunning = false;
+  return status;
 }

@@ -19,6 +19,9 @@ public:
   // Ends the program after closing every open window through its Close event; every quit route
   // (menu, close box, the session ending, a termination signal) comes here.
   static void Quit(int exitCode = 0);
+  // Runs the event loop until Quit; a Quit that came before the loop started (while the main window
+  // was still opening) makes it return at once.
+  static int exec();
 
 private:
   void watchTerminationSignals();
