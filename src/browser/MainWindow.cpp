@@ -1,9 +1,6 @@
 #include "browser/MainWindow.h"
 
-#include "platform/framework/Dialogs.h"
-#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
-#include "shell/UpdateCheck.h"
 
 // Every event binding of the window, in the order of its controls.
 void MainWindow::BindEvents() {
@@ -18,22 +15,6 @@ void MainWindow::BindEvents() {
   });
 }
 
-void MainWindow::Event_Open() {
-  try {
-    AcceptFileDrop("any");
-    ToolbarControl().InitWithView(0);
-    SetDefaultSettings();
-    ReadPrefs();
-    // Anchored on all four sides, the background then follows every later size change.
-    BackgroundCanvas().SetBounds(0, 0, Width(), Height());
-    Module1.downloadsite = UpdateCheck::VersionFileAddress();
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in MainWindow Open");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in MainWindow Open");
-  }
-}
-
 void MainWindow::SetDefaultSettings() {
   Module1.SlideShowIsAuto = true;
   Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
@@ -43,11 +24,4 @@ void MainWindow::SetDefaultSettings() {
   Module1.SlideshowStillDuration = 3;
   Module1.iPhotoAlias = "nil";
   Module1.AutoCheckVersion = true;
-}
-
-void MainWindow::Event_Close() {
-  WritePrefs();
-  // A check still waiting for its download leaves no copy behind.
-  UpdateCheck::RemoveLocalFile();
-  Runtime::Quit(0);
 }

@@ -150,6 +150,7 @@ void MainWindow::WritePrefs() {
     w.Bytes(alias);
 
     if (!file.WriteReplacing(w.Data)) throw NilObjectException("the preferences file could not be written");
+    prefsWritable_ = true;
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Prefs");
   } catch (const OutOfBoundsException&) {
@@ -162,7 +163,12 @@ bool MainWindow::ReadPrefs() {
     const FolderItem folder = prefsFolder();
     if (folder.IsNil()) throw NilObjectException("no preferences folder");
     const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
-    if (file.IsNil() || !file.Exists()) return false;
+    if (file.IsNil() || !file.Exists()) {
+      prefsWritable_ = true;
+      return false;
+    }
+    // A FIFO or a folder in its place would block start-up or read as nothing.
+    if (!file.IsRegularFile()) throw NilObjectException("the preferences file is not a regular file");
     QFile in(file.NativePath());
     if (!in.open(QIODevice::ReadOnly)) throw NilObjectException("the preferences file cannot be opened");
     const QByteArray data = in.read(maxPrefsBytes);
@@ -202,6 +208,7 @@ bool MainWindow::ReadPrefs() {
       // Exactly the three bytes "nil": an empty record or "NIL" is a record.
       if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
     }
+    prefsWritable_ = true;
     return true;
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Read Prefs");
