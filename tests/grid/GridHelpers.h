@@ -7,9 +7,8 @@
 #include <QFile>
 #include <QString>
 
-// The browser window as its Open event leaves it: grid start values and all 100 cells.
-inline MainWindow& OpenBrowserWithCells() {
-  Module1 = ModuleState();
+// The grid's start values, as the browser window's Open sets them.
+inline void SetGridStartValues() {
   Module1.NumOfCols = 4;
   Module1.NumOfRows = 5;
   Module1.leftBorder = 160;
@@ -22,6 +21,12 @@ inline MainWindow& OpenBrowserWithCells() {
   Module1.ySpacer = 15;
   Module1.maxNumPlayers = 100;
   Module1.TextSpacerPad = 0;
+}
+
+// The browser window as its Open event leaves it: grid start values and all 100 cells.
+inline MainWindow& OpenBrowserWithCells() {
+  Module1 = ModuleState();
+  SetGridStartValues();
   Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
   Module1.CrawlDeep = true;
   Module1.CR = QString(QChar(13));
