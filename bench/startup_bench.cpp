@@ -1,0 +1,70 @@
+// Start-up: from MainWindow::Instance() to the end of the browser window's Open, with 1,000 favorites,
+// warm, offscreen.
+#include "browser/MainWindow.h"
+#include "shell/Module1.h"
+#include "shell/UpdateCheck.h"
+#include "support/EventLoop.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+void setGridStartValues() {
+  Module1.NumOfCols = 4, Module1.NumOfRows = 5, Module1.leftBorder = 160, Module1.oldLeftBorder = 160;
+  Module1.topBorder = 67, Module1.bottomBorder = 10, Module1.thMovieWidth = 160, Module1.thMovieHeight = 120;
+  Module1.xSpacer = 10, Module1.ySpacer = 15, Module1.maxNumPlayers = 100, Module1.TextSpacerPad = 0;
+}
+
+void closeAndSettle(MainWindow& w) {
+  w.Close();
+  RunEventLoop();
+  WaitUntil([] { return !UpdateCheck::UnderWay(); }, 30000);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  TestEnvironment environment(argc, argv);
+  constexpr int favorites = 1000;
+  constexpr double targetMs = 150;
+
+  // A first run leaves 1,000 favorites in the favorites file for the runs measured after it.
+  const QString folder = TestEnvironment::Home() + "/Movies";
+  QDir().mkpath(folder);
+  Module1 = ModuleState();
+  setGridStartValues();
+  MainWindow& first = MainWindow::Instance();
+  const QString record = first.CreateAliasRecord(FolderItem(folder));
+  Module1.aFavsAlias.Redim(favorites - 1, 1);
+  for (int i = 0; i < favorites; ++i) {
+    Module1.aFavsAlias(i, 0) = record;
+    Module1.aFavsAlias(i, 1) = QString("Movies %1").arg(i);
+  }
+  Module1.numFavs = favorites;
+  closeAndSettle(first);
+
+  std::vector<double> runs;
+  int cells = 0, listed = 0;
+  for (int run = 0; run < 7; ++run) {
+    Module1 = ModuleState();
+    setGridStartValues(); // merge: drop once Open sets the grid's start values itself
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow& w = MainWindow::Instance();
+    runs.push_back(clock.nsecsElapsed() / 1e6);
+    cells = w.ThumbMovieArray().Count();
+    listed = w.ListBox1().ListCount();
+    closeAndSettle(w);
+  }
+  runs.erase(runs.begin()); // the first is cold
+  std::sort(runs.begin(), runs.end());
+  const double median = runs[runs.size() / 2];
+  std::printf("start-up to the end of Open: median %.1f ms, best %.1f ms, worst %.1f ms over %zu warm runs; "
+              "%d cells, %d of %d favorites listed (target %.0f ms): %s\n",
+              median, runs.front(), runs.back(), runs.size(), cells, listed, favorites, targetMs,
+              median <= targetMs ? "met" : "NOT met");
+  return 0;
+}
