@@ -110,10 +110,11 @@ std::function<void(Window&)>& beforeOpen() {
   static std::function<void(Window&)> observer;
   return observer;
 }
-// Swallows the input meant for one window while that window ignores input.
+// Swallows the input meant for one window while that window ignores input. A message box or menu
+// shown meanwhile is a window of its own and still answers.
 class InputGate : public QObject {
 public:
-  InputGate(QObject* window, QObject* parent) : QObject(parent), window_(window) {}
+  InputGate(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
 
 protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -129,15 +130,15 @@ protected:
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-      for (QObject* o = receiver; o; o = o->parent())
-        if (o == window_) return true;
-      return false;
+      while (receiver && !receiver->isWidgetType())
+        receiver = receiver->parent();
+      return receiver && static_cast<QWidget*>(receiver)->window() == window_;
     default: return false;
     }
   }
 
 private:
-  QObject* window_;
+  QWidget* window_;
 };
 
 void forget(Window* window) {
