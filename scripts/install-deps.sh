@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth dbus fonts-dejavu-core
   clang-format
+  fonts-urw-base35
 )
 
 missing=()

@@ -1,9 +1,6 @@
 #include "browser/MainWindow.h"
 
-#include "platform/framework/Faults.h"
-#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
-#include "shell/UpdateCheck.h"
 
 // Every event binding of the window, in the order of its controls.
 void MainWindow::BindEvents() {
@@ -16,25 +13,4 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
-}
-
-void MainWindow::Event_Open() {
-  try {
-    AcceptFileDrop("any");
-    ToolbarControl().InitWithView(0);
-    SetDefaultSettings();
-    ReadPrefs();
-    // Anchored on all four sides, the background then follows every later size change.
-    BackgroundCanvas().SetBounds(0, 0, Width(), Height());
-    Module1.downloadsite = UpdateCheck::VersionFileAddress();
-  } catch (const RuntimeException&) {
-    Runtime::ReportFaultIn("MainWindow Open");
-  }
-}
-
-void MainWindow::Event_Close() {
-  WritePrefs();
-  // A check still waiting for its download leaves no copy behind.
-  UpdateCheck::RemoveLocalFile();
-  Runtime::Quit(0);
 }

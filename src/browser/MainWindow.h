@@ -2,6 +2,7 @@
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/HTTPSocket.h"
+#include "platform/framework/Menu.h"
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/toolbar/Toolbar.h"
@@ -99,12 +100,52 @@ public:
   QString CreateAliasRecord(const FolderItem& f);
   FolderItem DecodeAliasRecord(const QString& record);
 
-  // Opening, closing and the event bindings (MainWindow.cpp)
+  // Opening and closing (MainWindowOpen.cpp); the event bindings (MainWindow.cpp)
   void Event_Open() override;
   void Event_Close() override;
 
+  // Menu and key commands (MainWindowMenus.cpp)
+  bool _AppleAboutKavindo_Action();
+  bool _FileLoadMovies_Action();
+  bool _FileAddtoFavorites_Action();
+  bool _FileNextPage_Action();
+  bool _FileLastPage_Action();
+  bool _HelpOpenReadMe_Action();
+  bool _FilePreferences_Action();
+  bool _FileDeleteFavorite_Action();
+  bool _FileShowMovieInfo_Action();
+  bool _FileHideMovieInfo_Action();
+  bool Event_KeyDown(const QString& key) override;
+  // The read-me beside the program.
+  static FolderItem ReadMeFile();
+  MenuItem& FileMenu() const { return MenuItemNamed("FileMenu"); }
+  MenuItem& FileLoadMovies() const { return MenuItemNamed("FileLoadMovies"); }
+  MenuItem& UntitledMenu3() const { return MenuItemNamed("UntitledMenu3"); }
+  MenuItem& FileAddtoFavorites() const { return MenuItemNamed("FileAddtoFavorites"); }
+  MenuItem& FileDeleteFavorite() const { return MenuItemNamed("FileDeleteFavorite"); }
+  MenuItem& UntitledMenu2() const { return MenuItemNamed("UntitledMenu2"); }
+  MenuItem& FileNextPage() const { return MenuItemNamed("FileNextPage"); }
+  MenuItem& FileLastPage() const { return MenuItemNamed("FileLastPage"); }
+  MenuItem& UntitledMenu1() const { return MenuItemNamed("UntitledMenu1"); }
+  MenuItem& FileHideMovieInfo() const { return MenuItemNamed("FileHideMovieInfo"); }
+  MenuItem& FileShowMovieInfo() const { return MenuItemNamed("FileShowMovieInfo"); }
+  MenuItem& UntitledItem() const { return MenuItemNamed("UntitledItem"); }
+  MenuItem& FileQuit() const { return MenuItemNamed("FileQuit"); }
+  MenuItem& FilePreferences() const { return MenuItemNamed("FilePreferences"); }
+  MenuItem& EditMenu() const { return MenuItemNamed("EditMenu"); }
+  MenuItem& EditUndo() const { return MenuItemNamed("EditUndo"); }
+  MenuItem& UntitledMenu0() const { return MenuItemNamed("UntitledMenu0"); }
+  MenuItem& EditCut() const { return MenuItemNamed("EditCut"); }
+  MenuItem& EditCopy() const { return MenuItemNamed("EditCopy"); }
+  MenuItem& EditPaste() const { return MenuItemNamed("EditPaste"); }
+  MenuItem& EditClear() const { return MenuItemNamed("EditClear"); }
+  MenuItem& HelpMenu() const { return MenuItemNamed("HelpMenu"); }
+  MenuItem& HelpOpenReadMe() const { return MenuItemNamed("HelpOpenReadMe"); }
+  MenuItem& AppleAboutKavindo() const { return MenuItemNamed("AppleAboutKavindo"); }
+
 protected:
   void BindEvents() override;
+  void AddMenuHandlers() override;
 
 private:
   friend class WindowOf<MainWindow>;
@@ -113,4 +154,8 @@ private:
   bool pageDisplayAgain_ = false;
   bool resizeAfterPageDisplay_ = false;
   bool loadRunning_ = false;
+  // Closing writes a file only when this run read it, found none or wrote it, so that a start-up
+  // stopped early or a file that could not be read is never replaced by defaults.
+  bool prefsWritable_ = false;
+  bool favsWritable_ = false;
 };

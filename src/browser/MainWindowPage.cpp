@@ -23,11 +23,14 @@ QString UnreadableMessage(int count) {
 } // namespace
 
 void MainWindow::CreateThumbnailCells() {
-  for (int i = 1; i < Module1.maxNumPlayers; ++i) {
+  // Made in this order, the label frame lies beneath the player and the mouse surface above it.
+  for (int i = 1; i < Module1.maxNumPlayers && !IsClosed(); ++i) {
     LabelCanvasArray().Add();
-    ThumbMovieArray().Add();
-    ThumbCanvasArray().Add();
+    MoviePlayer& player = ThumbMovieArray().Add();
+    Canvas& surface = ThumbCanvasArray().Add();
     ThumbTextArray().Add();
+    surface.SetBounds(player.Left(), player.Top() - 1, surface.Width(), surface.Height());
+    YieldToEventLoop();
   }
 }
 

@@ -62,6 +62,7 @@ void MainWindow::WritePrefs() {
 
     if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
       throw NilObjectException("the preferences file could not be written");
+    prefsWritable_ = true;
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Write Prefs");
   }
@@ -72,7 +73,12 @@ bool MainWindow::ReadPrefs() {
     const FolderItem folder = prefsFolder();
     if (folder.IsNil()) throw NilObjectException("no preferences folder");
     const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
-    if (file.IsNil() || !file.Exists()) return false;
+    if (file.IsNil() || !file.Exists()) {
+      prefsWritable_ = true;
+      return false;
+    }
+    // A FIFO or a folder in its place would block start-up or read as nothing.
+    if (!file.IsRegularFile()) throw NilObjectException("the preferences file is not a regular file");
     QFile in(file.NativePath());
     if (!in.open(QIODevice::ReadOnly)) throw NilObjectException("the preferences file cannot be opened");
     const QByteArray data = in.read(PrefsFile::MaximumLength);
@@ -112,6 +118,7 @@ bool MainWindow::ReadPrefs() {
       // Exactly the three bytes "nil": an empty record or "NIL" is a record.
       if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
     }
+    prefsWritable_ = true;
     return true;
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Read Prefs");

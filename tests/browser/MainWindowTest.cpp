@@ -1,4 +1,5 @@
 #include "browser/MainWindow.h"
+#include "GridHelpers.h"
 #include "platform/framework/FileTypes.h"
 #include "support/EventLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -17,6 +18,8 @@ struct Designed {
   bool automatic = false;
   QString status;
   int controls = 0;
+  QString thumbText;
+  int canvasTop = 0, canvasHeight = 0;
 };
 } // namespace
 
@@ -34,7 +37,11 @@ TEST(MainWindow, IsBuiltAsDesignedBeforeItOpens) {
     d.automatic = main.AutoNumMovies().Value();
     d.status = main.NumDisplayedMoviesText().Text();
     d.controls = static_cast<int>(main.Controls().size());
+    d.thumbText = main.ThumbText(0).Text();
+    d.canvasTop = main.ThumbCanvas(0).Top();
+    d.canvasHeight = main.ThumbCanvas(0).Height();
   });
+  MainWindow::SetGridConstants();
   MainWindow& w = MainWindow::Instance();
   Window::SetBeforeOpenObserver(nullptr);
 
@@ -60,13 +67,13 @@ TEST(MainWindow, IsBuiltAsDesignedBeforeItOpens) {
   EXPECT_EQ(w.ThumbMovie(0).ControllerStyle, 2);
   EXPECT_TRUE(w.ThumbMovie(0).Looping);
   EXPECT_FALSE(w.ThumbMovie(0).AutoPlay);
-  EXPECT_EQ(w.ThumbText(0).Text(), "Thumb Text");
-  EXPECT_EQ(w.ThumbCanvas(0).Top(), 69);
-  EXPECT_EQ(w.ThumbCanvas(0).Height(), 104);
+  EXPECT_EQ(d.thumbText, "Thumb Text");
+  EXPECT_EQ(d.canvasTop, 69);
+  EXPECT_EQ(d.canvasHeight, 104);
   EXPECT_TRUE(w.Native()->isVisible());
 
   EXPECT_EQ(&MainWindow::Instance(), &w) << "a second access builds nothing";
-  EXPECT_EQ(static_cast<int>(w.Controls().size()), 32);
+  EXPECT_EQ(static_cast<int>(w.Controls().size()), 32 + 4 * 99) << "Open adds cells 1 to 99";
   w.Close();
   RunEventLoop();
 }
@@ -95,6 +102,7 @@ TEST(MainWindow, ResizingKeepsTheMinimumAndFollowsTheAnchors) {
   EXPECT_EQ(w.Width(), 852);
   EXPECT_EQ(w.Height(), 480);
 
+  const int cellLeft = w.ThumbMovie(0).Left();
   w.SetSize(1052, 600); // 200 wider, 120 taller
   RunEventLoop();
   ASSERT_EQ(w.Width(), 1052);
@@ -113,7 +121,7 @@ TEST(MainWindow, ResizingKeepsTheMinimumAndFollowsTheAnchors) {
   EXPECT_EQ(w.ListBox1().Top(), 83);
   EXPECT_EQ(w.FavNameField().Top(), 567);
   EXPECT_EQ(w.AddFavButton().Top(), 543);
-  EXPECT_EQ(w.ThumbMovie(0).Left(), 162) << "cells stay where code puts them";
+  EXPECT_EQ(w.ThumbMovie(0).Left(), cellLeft) << "cells stay where code puts them";
   EXPECT_EQ(w.LoadButton().Left(), 8);
   w.Close();
   RunEventLoop();

@@ -101,12 +101,16 @@ TEST(MenuBar1, OneInstanceServesTheApplicationAndTheBrowserWindow) {
   }
   EXPECT_EQ(actionNamed(w.Native(), "FileNextPage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
 
-  // A handler bound later to an item of the shared bar is what the window's menu runs.
+  // The window's own handler answers its item; an item the window does not handle keeps the shared
+  // bar's action.
   bool ran = false;
   MenuBar1::Instance().Find("FileNextPage")->Action = [&] { return ran = true; };
   actionNamed(w.Native(), "FileNextPage")->trigger();
-  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ran);
   MenuBar1::Instance().Find("FileNextPage")->Action = nullptr;
+  MenuBar1::Instance().Find("EditClear")->Action = [&] { return ran = true; };
+  actionNamed(w.Native(), "EditClear")->trigger();
+  EXPECT_TRUE(ran);
   w.Close();
   RunEventLoop();
 }

@@ -32,5 +32,9 @@ FolderItem ScriptedDialogs::nextFile(const QString& prompt) {
 }
 
 FolderItem ScriptedDialogs::SelectFolder(const QString& prompt) { return nextFile(prompt); }
+FolderItem ScriptedDialogs::SelectFolder(const SelectFolderOptions& options) {
+  FolderOptions.push_back(options);
+  return nextFile(options.Prompt);
+}
 FolderItem ScriptedDialogs::SaveAs(const QString& prompt, const QString&) { return nextFile(prompt); }
 FolderItem ScriptedDialogs::OpenFile(const QString& prompt) { return nextFile(prompt); }

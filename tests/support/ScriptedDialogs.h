@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 // Dialogs that record every text shown and answer from a script; without a scripted answer a question
 // takes its default button and a file dialog is cancelled.
@@ -18,10 +19,12 @@ public:
   QStringList Prompts;   // file and folder dialogs, in order
   std::deque<bool> Answers;
   std::deque<FolderItem> Files;
+  std::vector<SelectFolderOptions> FolderOptions; // every select-folder dialog's options, in order
 
   void Message(const QString& text) override;
   bool AskYesNo(const QString& text, bool yesIsDefault) override;
   FolderItem SelectFolder(const QString& prompt) override;
+  FolderItem SelectFolder(const SelectFolderOptions& options) override;
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override;
   FolderItem OpenFile(const QString& prompt) override;
 

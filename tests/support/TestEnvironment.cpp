@@ -2,18 +2,39 @@
 
 #include "platform/framework/Runtime.h"
 #include "shell/Startup.h"
+#include "shell/UpdateCheck.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string homeDir;
+
+// A loopback port bound for the whole run and never listened on: an update check started by the
+// browser window's Open is refused at once, and no test reaches the real server.
+int refusingPort() {
+  static int port = [] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      std::abort();
+    return static_cast<int>(ntohs(address.sin_port));
+  }();
+  return port;
 }
+} // namespace
 
 TestEnvironment::TestEnvironment(int& argc, char** argv) {
   std::string pattern = (std::filesystem::temp_directory_path() / "kavindo-test-XXXXXX").string();
@@ -40,6 +61,7 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
   Startup::InitFileTypes();
   Startup::NewAppInstance();
   ScriptedDialogs::Install();
+  UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
 }
 
 TestEnvironment::~TestEnvironment() {

@@ -39,8 +39,10 @@ protected:
     ScriptedDialogs::Install();
     UpdateCheck::SetServerForTesting(server_.Origin());
     main_ = &MainWindow::Instance();
-    // Whatever the window's opening started is over before the test begins.
+    // Whatever the window's opening started is over before the test begins, and its connection
+    // is not taken for the test's.
     Finish();
+    Module1.TCPconnected = false;
     baseline_ = server_.Requests();
     Window::SetBeforeOpenObserver([this](Window& w) {
       if (dynamic_cast<NewVersionWindow*>(&w)) ++offers_;

@@ -1,5 +1,6 @@
 #include "platform/framework/Basics.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -61,3 +62,19 @@ void YieldToEventLoop() {
     last.restart();
   }
 }
+
+namespace {
+std::function<void()>& beeper() {
+  static std::function<void()> replaced;
+  return replaced;
+}
+} // namespace
+
+void Beep() {
+  if (beeper())
+    beeper()();
+  else
+    QApplication::beep();
+}
+
+void SetBeeperForTesting(std::function<void()> replaced) { beeper() = std::move(replaced); }

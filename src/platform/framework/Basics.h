@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // Ticks: sixtieths of a second since the program started; never 0.
 int Ticks();
@@ -38,3 +39,8 @@ private:
 // Lets the event loop run from inside a long event-thread loop; throttled so that calling it per item
 // costs almost nothing.
 void YieldToEventLoop();
+
+// The system's alert sound.
+void Beep();
+// Tests count beeps in place of the sound; null restores it.
+void SetBeeperForTesting(std::function<void()> beeper);

@@ -70,6 +70,10 @@ QFont Control::DesignedFont(const QJsonObject& design, const QFont& base) {
   // Designed sizes were 72 dpi points, that is pixels.
   font.setPixelSize(design.value("fontSize").toInt(12));
   font.setBold(design.value("bold").toBool(false));
+  font.setUnderline(design.value("underline").toBool(false));
+  // "System" is the desktop's own font; any other name is looked up by family.
+  if (const QString family = design.value("font").toString(); !family.isEmpty() && family != "System")
+    font.setFamilies({family});
   return font;
 }
 
@@ -83,6 +87,7 @@ void Control::ApplyDesign(const QJsonObject& design) {
   SetBounds(design.value("left").toInt(), design.value("top").toInt(), design.value("width").toInt(),
             design.value("height").toInt());
   if (widget_) widget_->setFont(DesignedFont(design, widget_->font()));
+  if (widget_ && design.contains("helpTag")) widget_->setToolTip(design.value("helpTag").toString());
   SetEnabled(design.value("enabled").toBool(true));
   SetVisible(design.value("visible").toBool(true));
 }

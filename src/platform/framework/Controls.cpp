@@ -3,10 +3,12 @@
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/DisclosureTriangle.h"
 #include "platform/framework/FileTypes.h"
+#include "platform/framework/GroupBox.h"
 #include "platform/framework/HTTPSocket.h"
 #include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
+#include "platform/framework/RadioButton.h"
 #include "platform/framework/Window.h"
 
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -122,6 +125,22 @@ private:
   EditField& owner_;
 };
 
+// The several-line form of an edit field: Return makes a new line.
+class EditAreaWidget : public QPlainTextEdit {
+public:
+  explicit EditAreaWidget(EditField& owner) : owner_(owner) {}
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString key = keyText(event);
+    if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
+    QPlainTextEdit::keyPressEvent(event);
+  }
+
+private:
+  EditField& owner_;
+};
+
 std::function<QString(const QStringList&)>& menuChooser() {
   static std::function<QString(const QStringList&)> chooser;
   return chooser;
@@ -216,13 +235,44 @@ EditField::EditField(Window& owner, const QString& name, int index) : Control(ow
   });
 }
 
-QString EditField::Text() const { return static_cast<QLineEdit*>(Widget())->text(); }
-void EditField::SetText(const QString& text) { static_cast<QLineEdit*>(Widget())->setText(text); }
-void EditField::SelectAll() { static_cast<QLineEdit*>(Widget())->selectAll(); }
+QString EditField::Text() const {
+  if (auto* area = qobject_cast<QPlainTextEdit*>(Widget())) return area->toPlainText();
+  return static_cast<QLineEdit*>(Widget())->text();
+}
+void EditField::SetText(const QString& text) {
+  if (auto* area = qobject_cast<QPlainTextEdit*>(Widget())) return area->setPlainText(text);
+  static_cast<QLineEdit*>(Widget())->setText(text);
+}
+void EditField::SelectAll() {
+  if (auto* area = qobject_cast<QPlainTextEdit*>(Widget())) return area->selectAll();
+  static_cast<QLineEdit*>(Widget())->selectAll();
+}
+
+void EditField::applyMultiLineDesign(const QJsonObject& design) {
+  delete Widget();
+  auto* area = new EditAreaWidget(*this);
+  AttachWidget(area);
+  QObject::connect(area, &QPlainTextEdit::textChanged, area, [this] {
+    if (TextChange) TextChange();
+  });
+  Control::ApplyDesign(design);
+  area->setFrameShape(design.value("border").toBool(true) ? QFrame::StyledPanel : QFrame::NoFrame);
+  area->setReadOnly(design.value("readOnly").toBool(false));
+  area->setVerticalScrollBarPolicy(design.value("scrollBar").toBool(false) ? Qt::ScrollBarAlwaysOn
+                                                                           : Qt::ScrollBarAlwaysOff);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setPlainText(design.value("text").toString());
+  QPalette palette = area->palette();
+  palette.setColor(QPalette::Text, designedColor(design, "textColor", Qt::black));
+  palette.setColor(QPalette::Base, designedColor(design, "backColor", Qt::white));
+  area->setPalette(palette);
+}
 
 void EditField::ApplyDesign(const QJsonObject& design) {
+  if (design.value("multiLine").toBool(false)) return applyMultiLineDesign(design);
   Control::ApplyDesign(design);
   auto* edit = static_cast<QLineEdit*>(Widget());
+  if (const int limit = design.value("maxLength").toInt(0); limit > 0) edit->setMaxLength(limit);
   edit->setAlignment(designedAlignment(design));
   edit->setFrame(design.value("border").toBool(true));
   edit->setReadOnly(design.value("readOnly").toBool(false));
@@ -392,4 +442,6 @@ void RegisterFrameworkControls() {
   RegisterControlClass<PushButton>("PushButton");
   RegisterControlClass<DisclosureTriangle>("DisclosureTriangle");
   RegisterControlClass<MultiLineLabel>("MultiLineLabel");
+  RegisterControlClass<GroupBox>("GroupBox");
+  RegisterControlClass<RadioButton>("RadioButton");
 }

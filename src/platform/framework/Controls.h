@@ -49,8 +49,8 @@ public:
   void ApplyDesign(const QJsonObject& design) override;
 };
 
-// A one-line text field. KeyDown receives the key's text (Return is character 13, Delete 8) and
-// returns true to swallow it.
+// A text field, one line or, designed "multiLine", several. KeyDown receives the key's text (Return is
+// character 13, Delete 8) and returns true to swallow it.
 class EditField : public Control {
 public:
   EditField(Window& owner, const QString& name, int index);
@@ -63,6 +63,9 @@ public:
   std::function<void()> TextChange;
 
   void ApplyDesign(const QJsonObject& design) override;
+
+private:
+  void applyMultiLineDesign(const QJsonObject& design);
 };
 
 // Action runs on every change of the value, by the user or by code; setting the same value again

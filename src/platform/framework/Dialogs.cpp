@@ -32,6 +32,19 @@ public:
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
 
+  FolderItem SelectFolder(const SelectFolderOptions& options) override {
+    QFileDialog dialog(dialogParent(), options.Title.isEmpty() ? options.Prompt : options.Title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!options.Prompt.isEmpty() && options.Prompt != dialog.windowTitle())
+      dialog.setLabelText(QFileDialog::FileName, options.Prompt);
+    if (!options.ActionButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Accept, options.ActionButtonCaption);
+    if (!options.InitialFolder.IsNil()) dialog.setDirectory(options.InitialFolder.NativePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FolderItem();
+    return FolderItem(dialog.selectedFiles().constFirst());
+  }
+
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override {
     const QString path = QFileDialog::getSaveFileName(dialogParent(), prompt, suggestedName);
     return path.isEmpty() ? FolderItem() : FolderItem(path);

@@ -5,6 +5,14 @@
 #include <QString>
 #include <memory>
 
+// What a select-folder dialog shows besides its prompt; empty texts and a nil folder leave the defaults.
+struct SelectFolderOptions {
+  QString Prompt;
+  QString Title;
+  QString ActionButtonCaption;
+  FolderItem InitialFolder;
+};
+
 // The one seam through which the program shows message boxes and asks for files. The real dialogs are
 // Qt's; tests install a scripted set that records every text and answers as told.
 class Dialogs {
@@ -14,6 +22,8 @@ public:
   // Yes or No; the default button answers Return.
   virtual bool AskYesNo(const QString& text, bool yesIsDefault) = 0;
   virtual FolderItem SelectFolder(const QString& prompt) = 0;
+  // By default the prompt alone is shown.
+  virtual FolderItem SelectFolder(const SelectFolderOptions& options) { return SelectFolder(options.Prompt); }
   virtual FolderItem SaveAs(const QString& prompt, const QString& suggestedName) = 0;
   virtual FolderItem OpenFile(const QString& prompt) = 0;
 };

@@ -69,14 +69,16 @@ MenuItem* MenuBar::Find(const QString& name) {
 }
 
 namespace {
-void fill(QMenu* menu, MenuItem& item) {
+using WindowHandler = std::function<bool(MenuItem&)>;
+
+void fill(QMenu* menu, MenuItem& item, const WindowHandler& windowHandler) {
   for (auto& child : item.Items()) {
     if (child->Separator) {
       menu->addSeparator();
       continue;
     }
     if (!child->Items().empty()) {
-      fill(menu->addMenu(child->Text), *child);
+      fill(menu->addMenu(child->Text), *child, windowHandler);
       continue;
     }
     QAction* action = menu->addAction(child->Text);
@@ -84,7 +86,8 @@ void fill(QMenu* menu, MenuItem& item) {
     action->setShortcut(child->Shortcut);
     action->setEnabled(child->Enabled);
     MenuItem* target = child.get();
-    QObject::connect(action, &QAction::triggered, action, [target] {
+    QObject::connect(action, &QAction::triggered, action, [target, windowHandler] {
+      if (windowHandler && windowHandler(*target)) return;
       if (target->Action) target->Action();
     });
     QObject::connect(menu, &QMenu::aboutToShow, action, [action, target] { action->setEnabled(target->Enabled); });
@@ -92,12 +95,12 @@ void fill(QMenu* menu, MenuItem& item) {
 }
 } // namespace
 
-QMenuBar* MenuBar::CreateWidget(QWidget* parent) {
+QMenuBar* MenuBar::CreateWidget(QWidget* parent, std::function<bool(MenuItem&)> windowHandler) {
   auto* bar = new QMenuBar(parent);
   for (auto& menu : menus_) {
     QMenu* m = bar->addMenu(menu->Text);
     m->setObjectName(menu->Name);
-    fill(m, *menu);
+    fill(m, *menu, windowHandler);
   }
   return bar;
 }

@@ -55,8 +55,9 @@ public:
   MenuItem& Append(std::unique_ptr<MenuItem> menu);
   MenuItem* Find(const QString& name);
   const std::vector<std::unique_ptr<MenuItem>>& Menus() const { return menus_; }
-  // Builds the widget that shows this bar in a window.
-  QMenuBar* CreateWidget(QWidget* parent);
+  // Builds the widget that shows this bar in a window. A chosen item goes to the window's handler first
+  // (windowHandler returns true when the window has one for it), else to the item's own Action.
+  QMenuBar* CreateWidget(QWidget* parent, std::function<bool(MenuItem& item)> windowHandler = {});
 
 private:
   std::vector<std::unique_ptr<MenuItem>> menus_;

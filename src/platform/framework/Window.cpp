@@ -4,11 +4,13 @@
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/FileTypes.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/PushButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +19,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -30,6 +34,11 @@ protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     owner_.contentResized(event->oldSize(), event->size());
+  }
+  // A press that a control passed on is not a press on the background.
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint p = event->position().toPoint();
+    if (childAt(p) || !owner_.Event_MouseDown(p.x(), p.y())) event->ignore();
   }
 
 private:
@@ -65,7 +74,15 @@ protected:
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    if (!event->text().isEmpty() && owner_.Event_KeyDown(event->text())) return;
+    QString key = event->text();
+    // Under X11 a letter typed with Ctrl comes as a control character (Ctrl+I as 9): take the letter
+    // from the key code.
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+      key = QString(QChar('a' + (event->key() - Qt::Key_A)));
+    if (!key.isEmpty() && owner_.Event_KeyDown(key)) return;
+    // A QPushButton's own default flag does nothing in a main window: Return and Enter that no control
+    // took press the window's default button here.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && owner_.pressDefaultButton()) return;
     QMainWindow::keyPressEvent(event);
   }
 
@@ -93,6 +110,37 @@ std::function<void(Window&)>& beforeOpen() {
   static std::function<void(Window&)> observer;
   return observer;
 }
+// Swallows the input meant for one window while that window ignores input. A message box or menu
+// shown meanwhile is a window of its own and still answers.
+class InputGate : public QObject {
+public:
+  InputGate(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      while (receiver && !receiver->isWidgetType())
+        receiver = receiver->parent();
+      return receiver && static_cast<QWidget*>(receiver)->window() == window_;
+    default: return false;
+    }
+  }
+
+private:
+  QWidget* window_;
+};
+
 void forget(Window* window) {
   auto& windows = openWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
@@ -191,6 +239,16 @@ void Window::ShowWithin(Window& parent) {
   Show();
 }
 
+void Window::ShowModal() {
+  if (closed_) return;
+  const BusyScope keep(*this);
+  ShowApplicationModal();
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  loop.exec();
+  modalLoop_ = nullptr;
+}
+
 void Window::Hide() { native_->hide(); }
 
 void Window::Close() {
@@ -205,6 +263,7 @@ void Window::AcceptFileDrop(const QString& fileTypeName) {
 }
 
 void Window::handleDrop(const std::vector<FolderItem>& items) {
+  if (IgnoringInput()) return;
   const FileType* type = FileTypes::Find(dropType_);
   if (!type) return;
   std::vector<FolderItem> accepted;
@@ -233,7 +292,10 @@ void Window::applySettings(const QJsonObject& d) {
   if (d.value("zoomBox").toBool(true) && resizable_) flags |= Qt::WindowMaximizeButtonHint;
   native_->setWindowFlags(flags);
 
-  if (d.value("menuBar").toBool(false) && App().menuBar) native_->setMenuBar(App().menuBar->CreateWidget(native_));
+  if (d.value("menuBar").toBool(false) && App().menuBar) {
+    menuBar_ = App().menuBar;
+    native_->setMenuBar(menuBar_->CreateWidget(native_, [this](MenuItem& item) { return runMenuHandler(item); }));
+  }
 
   const int width = d.value("width").toInt(300);
   const int height = d.value("height").toInt(200);
@@ -246,6 +308,42 @@ void Window::applySettings(const QJsonObject& d) {
     content_->setFixedSize(width, height);
   }
   SetSize(width, height);
+  // Placement 2: centred on the main screen.
+  if (d.value("placement").toInt(0) == 2) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      SetPosition(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2);
+    }
+  }
+}
+
+void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+  menuHandlers_[itemName] = std::move(handler);
+}
+
+bool Window::runMenuHandler(MenuItem& item) {
+  const auto handler = menuHandlers_.find(item.Name);
+  if (handler == menuHandlers_.end()) return false;
+  if (!IgnoringInput()) handler->second();
+  return true;
+}
+
+MenuItem& Window::MenuItemNamed(const QString& name) const {
+  MenuItem* item = menuBar_ ? menuBar_->Find(name) : nullptr;
+  if (!item) throw NilObjectException(("no menu item " + name).toStdString());
+  return *item;
+}
+
+bool Window::pressDefaultButton() {
+  for (const auto& control : controls_) {
+    auto* button = dynamic_cast<PushButton*>(control.get());
+    if (button && button->IsDefault() && button->Widget() && button->Widget()->isVisible() &&
+        button->Widget()->isEnabled()) {
+      button->Push();
+      return true;
+    }
+  }
+  return false;
 }
 
 Control& Window::createControl(const QJsonObject& design, const QString& name, int index) {
@@ -265,6 +363,7 @@ void Window::Construct(const QString& className) {
   const QJsonObject description = Description(className);
   applySettings(description);
   BindEvents();
+  AddMenuHandlers();
   std::vector<Control*> created;
   for (const QJsonValue& value : description.value("controls").toArray()) {
     const QJsonObject design = value.toObject();
@@ -332,6 +431,7 @@ void Window::handleCloseRequest(bool& accept) {
   }
   closed_ = true;
   forget(this);
+  if (modalLoop_) modalLoop_->quit();
   resizeSettle_->stop();
   Event_Close();
   Unregister();
@@ -353,6 +453,20 @@ Window::BusyScope::~BusyScope() {
   if (--window_.busy_ == 0 && window_.deletePending_) {
     window_.deletePending_ = false;
     window_.deleteWhenIdle();
+  }
+}
+
+Window::IgnoreInputScope::IgnoreInputScope(Window& window) : window_(window) {
+  if (window_.ignoringInput_++ == 0) {
+    window_.inputGate_ = new InputGate(window_.native_, window_.native_);
+    qApp->installEventFilter(window_.inputGate_);
+  }
+}
+
+Window::IgnoreInputScope::~IgnoreInputScope() {
+  if (--window_.ignoringInput_ == 0) {
+    delete window_.inputGate_;
+    window_.inputGate_ = nullptr;
   }
 }
 

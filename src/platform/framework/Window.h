@@ -10,10 +10,13 @@
 #include <memory>
 #include <vector>
 
+class QEventLoop;
 class QMainWindow;
+class QObject;
 class QWidget;
 class QTimer;
 class MenuBar;
+class MenuItem;
 class NativeWindow;
 
 // Loads a window description from the resources by class name.
@@ -49,6 +52,9 @@ public:
   void ShowApplicationModal();
   // Shows the window modal to parent only, placed over it, and returns at once.
   void ShowWithin(Window& parent);
+  // Shows the window application-modal and returns once it has closed; the event loop runs meanwhile,
+  // so a caller that is a window's handler holds that window's BusyScope.
+  void ShowModal();
   void Hide();
   // Closes through the Close event; afterwards the window is gone and its accessor builds a new one.
   void Close();
@@ -84,6 +90,15 @@ public:
     (void)key;
     return false;
   }
+  // A press on the window's background, on no control.
+  virtual bool Event_MouseDown(int x, int y) {
+    (void)x;
+    (void)y;
+    return false;
+  }
+
+  // The item of this window's menu bar with that name; NilObjectException when there is none.
+  MenuItem& MenuItemNamed(const QString& name) const;
 
   // Held by a handler that lets the event loop run: a window closed meanwhile stays in memory until
   // every such handler has returned, so none of them is left working on a deleted window.
@@ -98,6 +113,20 @@ public:
     Window& window_;
   };
 
+  // While one lives, the window takes no clicks, keys, drops or menu commands (its close box still
+  // works). Held together with a BusyScope declared before it.
+  class IgnoreInputScope {
+  public:
+    explicit IgnoreInputScope(Window& window);
+    ~IgnoreInputScope();
+    IgnoreInputScope(const IgnoreInputScope&) = delete;
+    IgnoreInputScope& operator=(const IgnoreInputScope&) = delete;
+
+  private:
+    Window& window_;
+  };
+  bool IgnoringInput() const { return ignoringInput_ > 0; }
+
   // Closes every open window through its Close event, the newest first.
   static void CloseAll();
   // Tests look at a window as designed, just before its Open event runs.
@@ -111,6 +140,9 @@ protected:
   // Builds the window from its description; called by the single-instance accessor.
   void Construct(const QString& className);
   virtual void BindEvents() {}
+  // Binds the window's menu handlers by item name; only a window that binds a handler answers its item.
+  virtual void AddMenuHandlers() {}
+  void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
   // The window's description; by default the one under resources/windows.
   virtual QJsonObject Description(const QString& className) const { return LoadWindowDescription(className); }
   template <class T> void Bind(const QString& name, std::function<void(T&)> binder) {
@@ -133,6 +165,8 @@ private:
   void handleCloseRequest(bool& accept);
   void handleDrop(const std::vector<FolderItem>& items);
   void deleteWhenIdle();
+  bool runMenuHandler(MenuItem& item);
+  bool pressDefaultButton();
 
   NativeWindow* native_ = nullptr;
   QWidget* content_ = nullptr;
@@ -140,6 +174,11 @@ private:
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<QString, std::unique_ptr<ControlArrayData>> arrays_;
   std::map<QString, std::function<void(Control&)>> binders_;
+  std::map<QString, std::function<bool()>> menuHandlers_;
+  MenuBar* menuBar_ = nullptr;
+  QEventLoop* modalLoop_ = nullptr;
+  QObject* inputGate_ = nullptr;
+  int ignoringInput_ = 0;
   QString dropType_;
   int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 32000, maxHeight_ = 32000;
   bool resizable_ = true;
@@ -155,8 +194,11 @@ template <class W> class WindowOf : public Window {
 public:
   static W& Instance() {
     if (!instance_) {
-      instance_ = new W();
-      instance_->Construct(W::ClassName());
+      // A window closed by its own Open event has let go of instance_ already.
+      W* made = new W();
+      instance_ = made;
+      made->Construct(W::ClassName());
+      return *made;
     }
     return *instance_;
   }
