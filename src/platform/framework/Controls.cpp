@@ -23,6 +23,7 @@
 
 namespace {
 bool lastClickContextual = false;
+bool keyWithCommand = false;
 
 Qt::Alignment designedAlignment(const QJsonObject& design) {
   const QString align = design.value("align").toString("left");
@@ -93,8 +94,9 @@ private:
 
 QString keyText(QKeyEvent* event) {
   switch (event->key()) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter: return QString(QChar(13));
+  case Qt::Key_Return: return QString(QChar(13));
+  // The keypad's Enter is a key of its own: some fields tell it from Return.
+  case Qt::Key_Enter: return QString(QChar(3));
   case Qt::Key_Backspace: return QString(QChar(8));
   case Qt::Key_Delete: return QString(QChar(127));
   case Qt::Key_Escape: return QString(QChar(27));
@@ -107,14 +109,23 @@ QString keyText(QKeyEvent* event) {
   }
 }
 
+// Hands a key to a KeyDown handler with the state of Command (Ctrl here) known for that key.
+bool dispatchKeyDown(const std::function<bool(const QString&)>& handler, QKeyEvent* event) {
+  const QString key = keyText(event);
+  if (key.isEmpty() || !handler) return false;
+  keyWithCommand = event->modifiers() & Qt::ControlModifier;
+  const bool swallowed = handler(key);
+  keyWithCommand = false;
+  return swallowed;
+}
+
 class EditWidget : public QLineEdit {
 public:
   explicit EditWidget(EditField& owner) : owner_(owner) {}
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
-    const QString key = keyText(event);
-    if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
+    if (dispatchKeyDown(owner_.KeyDown, event)) return;
     QLineEdit::keyPressEvent(event);
   }
 
@@ -135,36 +146,41 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
-    const QString key = keyText(event);
-    if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
+    if (dispatchKeyDown(owner_.KeyDown, event)) return;
+    const int before = owner_.ListIndex();
     QListWidget::keyPressEvent(event);
+    if (owner_.ListIndex() != before && owner_.Change) owner_.Change();
   }
   void mousePressEvent(QMouseEvent* event) override {
     lastClickContextual = event->button() == Qt::RightButton;
     const QPoint p = event->position().toPoint();
     if (owner_.MouseDown && owner_.MouseDown(p.x(), p.y())) return;
+    QListWidgetItem* pressed = itemAt(p);
     const int row = indexAt(p).row();
     if (row >= 0 && owner_.CellClick) {
       const QRect cell = visualRect(indexAt(p));
       if (owner_.CellClick(row, 0, p.x() - cell.x(), p.y() - cell.y())) return;
+      // The handler rebuilt the rows: the press would select a row the user never clicked.
+      if (itemAt(p) != pressed) return;
     }
     QListWidget::mousePressEvent(event);
   }
+  // The list takes dropped files only: Qt's own handling would insert copies of dragged rows.
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls())
       event->acceptProposedAction();
     else
-      QListWidget::dragEnterEvent(event);
+      event->ignore();
   }
   void dragMoveEvent(QDragMoveEvent* event) override {
     if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls())
       event->acceptProposedAction();
     else
-      QListWidget::dragMoveEvent(event);
+      event->ignore();
   }
   void dropEvent(QDropEvent* event) override {
     const FileType* type = FileTypes::Find(owner_.dropType_);
-    if (!type || !event->mimeData()->hasUrls()) return QListWidget::dropEvent(event);
+    if (!type || !event->mimeData()->hasUrls()) return event->ignore();
     std::vector<FolderItem> items;
     for (const QUrl& url : event->mimeData()->urls())
       if (url.isLocalFile() && type->Accepts(FolderItem(url.toLocalFile()))) items.emplace_back(url.toLocalFile());
@@ -181,6 +197,8 @@ Canvas::Canvas(Window& owner, const QString& name, int index) : Control(owner, n
 }
 
 bool Canvas::LastClickWasContextual() { return lastClickContextual; }
+
+bool KeyDownWithCommand() { return keyWithCommand; }
 
 void Canvas::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
@@ -359,12 +377,19 @@ void ContextualMenu::SetChooser(std::function<QString(const QStringList&)> choos
 }
 
 QString ContextualMenu::Popup() {
+  const QString chosen = Choose(rows_, Owner().Native());
+  // The empty row is a choice too; only a dismissed menu raises nothing.
+  if (!chosen.isNull() && Action) Action(chosen);
+  return chosen;
+}
+
+QString ContextualMenu::Choose(const QStringList& rows, QWidget* parent) {
   QString chosen;
   if (menuChooser()) {
-    chosen = menuChooser()(rows_);
+    chosen = menuChooser()(rows);
   } else {
-    QMenu menu(Owner().Native());
-    for (const QString& row : rows_) {
+    QMenu menu(parent);
+    for (const QString& row : rows) {
       if (row == "-") {
         menu.addSeparator();
         continue;
@@ -373,9 +398,12 @@ QString ContextualMenu::Popup() {
       shown.replace("&&", "\x01").replace("&", "").replace("\x01", "&&");
       menu.addAction(shown)->setData(row);
     }
-    if (QAction* action = menu.exec(QCursor::pos())) chosen = action->data().toString();
+    if (QAction* action = menu.exec(QCursor::pos())) {
+      chosen = action->data().toString();
+      // The empty row's text must not read as a dismissed menu.
+      if (chosen.isNull()) chosen = QStringLiteral("");
+    }
   }
-  if (!chosen.isEmpty() && Action) Action(chosen);
   return chosen;
 }
 
