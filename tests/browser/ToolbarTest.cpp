@@ -95,6 +95,14 @@ TEST(Toolbar, HiddenBarComesBackThroughItsStrip) {
     return choice;
   });
   QWidget* strip = w.ToolbarControl().Widget();
+  // A contextual click on a button offers the same menu.
+  choice = QString();
+  QContextMenuEvent onButton(QContextMenuEvent::Mouse, QPoint(5, 5),
+                             w.LoadButton().Widget()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.LoadButton().Widget(), &onButton);
+  EXPECT_EQ(offered.last(), "Hide Toolbar");
+  EXPECT_FALSE(w.ToolbarControl().IsHidden);
+  choice = "Hide Toolbar";
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(400, 50), strip->mapToGlobal(QPoint(400, 50)));
   QApplication::sendEvent(strip, &click);
   EXPECT_EQ(offered, QStringList({"Icon and Text Mode", "Icon Only Mode", "Text Only Mode", "-", "Hide Toolbar"}));

@@ -67,6 +67,9 @@ protected:
       p.drawText(textRect, Qt::AlignHCenter | (showIcon ? Qt::AlignTop : Qt::AlignVCenter), item_.caption);
     }
   }
+  void contextMenuEvent(QContextMenuEvent*) override {
+    if (ESToolbarController* bar = item_.Bar()) bar->ShowViewMenu();
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return event->ignore();
     pressed_ = true;
@@ -111,11 +114,7 @@ protected:
     p.setPen(QColor(150, 150, 150));
     p.drawLine(0, height() - 1, width(), height() - 1);
   }
-  void contextMenuEvent(QContextMenuEvent*) override {
-    if (!bar_.showCM) return;
-    const QString chosen = ContextualMenu::Choose(bar_.ViewMenuRows(), this);
-    if (!chosen.isEmpty()) bar_.ChooseViewMenuRow(chosen);
-  }
+  void contextMenuEvent(QContextMenuEvent*) override { bar_.ShowViewMenu(); }
 
 private:
   ESToolbarController& bar_;
@@ -159,6 +158,12 @@ void ESToolbarController::ApplyDesign(const QJsonObject& design) {
 QStringList ESToolbarController::ViewMenuRows() const {
   // A hidden bar keeps its strip, and this row brings the bar back.
   return {"Icon and Text Mode", "Icon Only Mode", "Text Only Mode", "-", IsHidden ? "Show Toolbar" : "Hide Toolbar"};
+}
+
+void ESToolbarController::ShowViewMenu() {
+  if (!showCM) return;
+  const QString chosen = ContextualMenu::Choose(ViewMenuRows(), Widget());
+  if (!chosen.isEmpty()) ChooseViewMenuRow(chosen);
 }
 
 void ESToolbarController::ChooseViewMenuRow(const QString& row) {

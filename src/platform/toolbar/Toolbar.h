@@ -74,6 +74,8 @@ public:
   ESToolbarEndcap* Endcap() const;
   // The bar's own view menu, offered on a contextual click, also while the bar is hidden.
   QStringList ViewMenuRows() const;
+  // Offers the view menu at the pointer; a contextual click on the bar or on one of its items.
+  void ShowViewMenu();
   void ChooseViewMenuRow(const QString& row);
 
   void SetBounds(int left, int top, int width, int height) override;
