@@ -4,14 +4,13 @@
 #include "platform/framework/App.h"
 #include "sources/FavoritesFile.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -126,7 +125,7 @@ TEST(Favorites, ADamagedFileGivesTheRecordsBeforeTheDamage) {
                      "a"
                      "\0\0\0\x03"
                      "One",
-                     19));
+                     16));
   f.close();
   MainWindow& w = OpenBrowserWithCells();
   EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"OutOfBounds in Read Favs"});
@@ -156,15 +155,10 @@ TEST(Favorites, AFailedWriteKeepsTheOldFile) {
   ASSERT_FALSE(old.isEmpty());
   w.CreateFavsAlias(FolderItem(Folder(QString(100, 'x'))));
 
-  struct rlimit saved;
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tiny = saved;
-  tiny.rlim_cur = 8;
-  ::setrlimit(RLIMIT_FSIZE, &tiny);
-  w.WriteFavFile();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  {
+    const FileSizeLimit limit;
+    w.WriteFavFile();
+  }
 
   EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"NilObject in Write Favs"});
   EXPECT_EQ(ReadAll(FavsPath()), old);

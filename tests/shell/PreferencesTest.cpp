@@ -3,6 +3,7 @@
 #include "platform/framework/App.h"
 #include "shell/Module1.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -10,9 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 const QString defaultExtensions = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
@@ -314,16 +313,10 @@ TEST_F(Prefs, AFailedWriteSaysSoAndKeepsTheOldFile) {
   ASSERT_FALSE(old.isEmpty());
   Module1.ExtensionsString = QString(200, 'A');
 
-  // A file size limit makes every write past a few bytes fail, for any user.
-  struct rlimit saved;
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tiny = saved;
-  tiny.rlim_cur = 8;
-  ::setrlimit(RLIMIT_FSIZE, &tiny);
-  w->WritePrefs();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  {
+    const FileSizeLimit limit;
+    w->WritePrefs();
+  }
 
   EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"NilObject in Write Prefs"});
   EXPECT_EQ(readPrefs(), old);
