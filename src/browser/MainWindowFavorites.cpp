@@ -146,6 +146,7 @@ void MainWindow::DeleteFav(int row) {
 }
 
 void MainWindow::ClearFavoritesSelection() {
+  const BusyScope busy(*this);
   for (int row = 0; row < ListBox1().ListCount(); ++row) {
     ListBox1().SetSelected(row, false);
     YieldToEventLoop();

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/MacAlias.h"
 #include "platform/framework/App.h"
+#include "shell/Resources.h"
 #include "sources/FavoritesFile.h"
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
@@ -145,6 +146,35 @@ TEST(Favorites, AnUnreadableFileNeitherHangsNorIsReplaced) {
   struct stat info {};
   ASSERT_EQ(::lstat(QFile::encodeName(FavsPath()).constData(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "still the FIFO";
+}
+
+TEST(Favorites, AnOpeningStoppedBeforeTheReaderReplacesNoFile) {
+  QDir().mkpath(QFileInfo(FavsPath()).path());
+  QFile f(FavsPath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray kept("\x01"
+                        "1\0\x01"
+                        "\0\0\0\x01"
+                        "a"
+                        "\0\0\0\x04"
+                        "Kept",
+                        17);
+  f.write(kept);
+  f.close();
+  // Without its pictures the toolbar refuses its buttons, which ends the opening early.
+  class NoPictures : public ResourceFork {
+  public:
+    PictureRef GetPicture(int) override { return nullptr; }
+  };
+  InstallResourceFork(std::make_unique<NoPictures>());
+  MainWindow& w = MainWindow::Instance();
+  EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"NilObject in MainWindow Open"});
+  EXPECT_EQ(Module1.numFavs, 0);
+  w.Close();
+  RunEventLoop();
+  EXPECT_EQ(ScriptedDialogs::Current().Messages,
+            QStringList({"NilObject in MainWindow Open", "NilObject in Write Favs"}));
+  EXPECT_EQ(ReadAll(FavsPath()), kept);
 }
 
 TEST(Favorites, AFailedWriteKeepsTheOldFile) {
