@@ -13,4 +13,52 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
+  // Toolbar items: each button keeps its one binder here (a later Bind of the same name replaces it).
+  Bind<ESToolbarButton>("LoadButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { LoadButton_Open(); };
+    b.Action = [this] { LoadButton_Action(); };
+  });
+  Bind<ESToolbarButton>("LastPageButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { LastPageButton_Open(); };
+    b.Action = [this] { LastPageButton_Action(); };
+  });
+  Bind<ESToolbarButton>("NextPageButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { NextPageButton_Open(); };
+    b.Action = [this] { NextPageButton_Action(); };
+  });
+  Bind<ESToolbarButton>("AddButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { AddButton_Open(); };
+    b.Action = [this] { AddButton_Action(); };
+  });
+  Bind<CheckBox>("AutoNumMovies", [this](CheckBox& c) { c.Action = [this] { AutoNumMovies_Action(); }; });
+  Bind<EditField>("NumDisplayedMoviesField", [this](EditField& f) {
+    f.KeyDown = [this](const QString& key) { return NumDisplayedMoviesField_KeyDown(key); };
+  });
+  Bind<ESToolbarSeparator>("SpaceButton", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton_Open(); }; });
+  Bind<ESToolbarButton>("RenameButton", [this](ESToolbarButton& b) { b.Open = [this] { RenameButton_Open(); }; });
+  Bind<ESToolbarButton>("ExportButton", [this](ESToolbarButton& b) { b.Open = [this] { ExportButton_Open(); }; });
+  Bind<ESToolbarSeparator>("SpaceButton2", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton2_Open(); }; });
+  Bind<ESToolbarButton>("ExportiTunesButton",
+                        [this](ESToolbarButton& b) { b.Open = [this] { ExportiTunesButton_Open(); }; });
+  Bind<ESToolbarButton>("OpeniPodButton", [this](ESToolbarButton& b) { b.Open = [this] { OpeniPodButton_Open(); }; });
+  Bind<ESToolbarSeparator>("SpaceButton3", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton3_Open(); }; });
+  Bind<ESToolbarButton>("OpeniPhotoButton",
+                        [this](ESToolbarButton& b) { b.Open = [this] { OpeniPhotoButton_Open(); }; });
+  // Favorites column
+  Bind<ListBox>("ListBox1", [this](ListBox& l) {
+    l.Open = [this] { ListBox1_Open(); };
+    l.DropObject = [this](const std::vector<FolderItem>& items) { ListBox1_DropObject(items); };
+    l.KeyDown = [this](const QString& key) { return ListBox1_KeyDown(key); };
+    l.Change = [this] { ListBox1_Change(); };
+    l.CellClick = [this](int row, int column, int x, int y) { return ListBox1_CellClick(row, column, x, y); };
+    l.MouseDown = [this](int x, int y) { return ListBox1_MouseDown(x, y); };
+  });
+  Bind<ContextualMenu>("FavContextualMenu", [this](ContextualMenu& m) {
+    m.Action = [this](const QString& text) { FavContextualMenu_Action(text); };
+  });
+  Bind<EditField>("FavNameField", [this](EditField& f) {
+    f.KeyDown = [this](const QString& key) { return FavNameField_KeyDown(key); };
+  });
+  Bind<BevelButton>("AddFavButton", [this](BevelButton& b) { b.Action = [this] { AddFavButton_Action(); }; });
+  Bind<BevelButton>("DeletefavButton", [this](BevelButton& b) { b.Action = [this] { DeletefavButton_Action(); }; });
 }

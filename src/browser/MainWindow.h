@@ -100,6 +100,56 @@ public:
   QString CreateAliasRecord(const FolderItem& f);
   FolderItem DecodeAliasRecord(const QString& record);
 
+  // Toolbar (MainWindowToolbar.cpp)
+  void LoadButton_Open();
+  void AddButton_Open();
+  void SpaceButton_Open();
+  void LastPageButton_Open();
+  void NextPageButton_Open();
+  void SpaceButton2_Open();
+  void RenameButton_Open();
+  void ExportButton_Open();
+  void ExportiTunesButton_Open();
+  void SpaceButton3_Open();
+  void OpeniPodButton_Open();
+  void OpeniPhotoButton_Open();
+  void LoadButton_Action();
+  void AddButton_Action();
+  void LastPageButton_Action();
+  void NextPageButton_Action();
+  void AutoNumMovies_Action();
+  bool NumDisplayedMoviesField_KeyDown(const QString& key);
+  // Load, from the toolbar and the File menu: the favorites selection is cleared before the folder
+  // dialog opens, so also when it is cancelled.
+  void LoadFolderCommand();
+  // Add to Favorites, from the toolbar, "+" and the File menu: an iPod is refused, then the iPhoto library.
+  void AddToFavoritesCommand();
+
+  // Favorites (MainWindowFavorites.cpp)
+  void ReadFavsFile();
+  void DisplayFavs();
+  void WriteFavFile();
+  void CreateFavsAlias();
+  void CreateFavsAlias(const FolderItem& folder);
+  void DeleteFav();
+  void DeleteFav(int row);
+  // No list row selected, the name field empty, currentFav -1.
+  void ClearFavoritesSelection();
+  void ListBox1_Open();
+  void ListBox1_DropObject(const std::vector<FolderItem>& items);
+  bool ListBox1_KeyDown(const QString& key);
+  void ListBox1_Change();
+  bool ListBox1_CellClick(int row, int column, int x, int y);
+  bool ListBox1_MouseDown(int x, int y);
+  void FavContextualMenu_Open();
+  void FavContextualMenu_Action(const QString& text);
+  bool FavNameField_KeyDown(const QString& key);
+  void AddFavButton_Action();
+  void DeletefavButton_Action();
+
+  // Codec tables (MainWindowCodecs.cpp)
+  void PopulateCodecs();
+
   // Opening and closing (MainWindowOpen.cpp); the event bindings (MainWindow.cpp)
   void Event_Open() override;
   void Event_Close() override;
@@ -157,5 +207,9 @@ private:
   // Closing writes a file only when this run read it, found none or wrote it, so that a start-up
   // stopped early or a file that could not be read is never replaced by defaults.
   bool prefsWritable_ = false;
-  bool favsWritable_ = false;
+  // The favorites file was read, or found missing, this run: only then may closing replace it.
+  bool favsFileRead_ = false;
+  // Adds a favorite row for the folder; false when nothing was added.
+  bool appendFavorite(const FolderItem& folder);
+  void removeFavorite(int row);
 };

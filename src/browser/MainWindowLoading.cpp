@@ -162,11 +162,8 @@ void MainWindow::Event_DropObject(const std::vector<FolderItem>& items) {
   if (items.empty() || items.front().IsNil()) return;
   const FolderItem& dropped = items.front();
   if (!dropped.Directory()) return;
-  for (int row = 0; row < ListBox1().ListCount(); ++row)
-    ListBox1().SetSelected(row, false);
-  FavNameField().SetText(QString());
+  ClearFavoritesSelection();
   FavNameField().SetVisible(false);
   FavNameText().SetVisible(false);
-  Module1.currentFav = -1;
   LoadNewMovies(dropped);
 }

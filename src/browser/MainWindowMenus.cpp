@@ -30,14 +30,12 @@ bool MainWindow::_AppleAboutKavindo_Action() {
 }
 
 bool MainWindow::_FileLoadMovies_Action() {
-  // merge: run the toolbar's single copy of the Load steps (deselect the favorites, empty
-  // FavNameField, currentFav -1, then LoadNewMovies) in place of the call below.
-  LoadNewMovies();
+  LoadFolderCommand();
   return false;
 }
 
 bool MainWindow::_FileAddtoFavorites_Action() {
-  // merge: the toolbar's single copy of the refusal of the iPod and iPhoto sources, else CreateFavsAlias().
+  AddToFavoritesCommand();
   return false;
 }
 
@@ -93,7 +91,7 @@ bool MainWindow::_FilePreferences_Action() {
 }
 
 bool MainWindow::_FileDeleteFavorite_Action() {
-  // merge: DeleteFav();
+  DeleteFav();
   return false;
 }
 

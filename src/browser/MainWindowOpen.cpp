@@ -16,7 +16,8 @@ void MainWindow::Event_Open() {
     ToolbarControl().InitWithView(0);
     SetDefaultSettings();
     ReadPrefs();
-    // merge: favsWritable_ = ReadFavsFile() read the file or found none; then DisplayFavs();
+    ReadFavsFile();
+    DisplayFavs();
     // Anchored on all four sides, the background then follows every later size change.
     BackgroundCanvas().SetBounds(0, 0, Width(), Height());
     SetGridConstants();
@@ -29,14 +30,14 @@ void MainWindow::Event_Open() {
     if (IsClosed()) return;
     Module1.downloadsite = UpdateCheck::VersionFileAddress();
     if (Module1.AutoCheckVersion) CheckVersion();
-    // merge: PopulateCodecs();
+    PopulateCodecs();
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("MainWindow Open");
   }
 }
 
 void MainWindow::Event_Close() {
-  // merge: if (favsWritable_) WriteFavFile();
+  WriteFavFile();
   if (prefsWritable_) WritePrefs();
   // A check still waiting for its download leaves no copy behind.
   UpdateCheck::RemoveLocalFile();

@@ -13,18 +13,6 @@ class Writer : public BinaryWriter {
 public:
   void Int16(double value) { Int(clamp16(value), 2); }
   void Bool(bool value) { Int(value ? 1 : 0, 1); }
-  // Cut to 255 bytes at a character boundary.
-  void ShortString(const QString& text) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > 255) {
-      qsizetype cut = 255;
-      while (cut > 0 && (static_cast<uchar>(bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-      bytes.truncate(cut);
-    }
-    Int(bytes.size(), 1);
-    Bytes(bytes);
-  }
 };
 
 class Reader : public BinaryReader {

@@ -4,6 +4,7 @@
 #include "shell/Module1.h"
 #include "shell/PrefsFile.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/PrefsBytes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -12,9 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 const QString defaultExtensions = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
@@ -200,16 +199,10 @@ TEST_F(Prefs, AFailedWriteSaysSoAndKeepsTheOldFile) {
   ASSERT_FALSE(old.isEmpty());
   Module1.ExtensionsString = QString(200, 'A');
 
-  // A file size limit makes every write past a few bytes fail, for any user.
-  struct rlimit saved;
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tiny = saved;
-  tiny.rlim_cur = 8;
-  ::setrlimit(RLIMIT_FSIZE, &tiny);
-  w->WritePrefs();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  {
+    const FileSizeLimit limit;
+    w->WritePrefs();
+  }
 
   EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"NilObject in Write Prefs"});
   EXPECT_EQ(readPrefs(), old);

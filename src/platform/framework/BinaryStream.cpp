@@ -21,3 +21,15 @@ std::optional<QByteArray> BinaryReader::Bytes(int64_t count) {
   pos_ += static_cast<qsizetype>(count);
   return bytes;
 }
+
+void BinaryWriter::ShortString(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  if (bytes.size() > 255) {
+    qsizetype cut = 255;
+    while (cut > 0 && (static_cast<uchar>(bytes[cut]) & 0xC0) == 0x80)
+      --cut;
+    bytes.truncate(cut);
+  }
+  Int(bytes.size(), 1);
+  Bytes(bytes);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
       Data.append(static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF));
   }
   void Bytes(const QByteArray& bytes) { Data.append(bytes); }
+  // A length byte and the text's UTF-8, cut to 255 bytes at a character boundary.
+  void ShortString(const QString& text);
 
   QByteArray Data;
 };

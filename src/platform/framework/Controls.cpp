@@ -26,6 +26,7 @@
 
 namespace {
 bool lastClickContextual = false;
+bool keyWithCommand = false;
 
 Qt::Alignment designedAlignment(const QJsonObject& design) {
   const QString align = design.value("align").toString("left");
@@ -96,8 +97,9 @@ private:
 
 QString keyText(QKeyEvent* event) {
   switch (event->key()) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter: return QString(QChar(13));
+  case Qt::Key_Return: return QString(QChar(13));
+  // The keypad's Enter is a key of its own: some fields tell it from Return.
+  case Qt::Key_Enter: return QString(QChar(3));
   case Qt::Key_Backspace: return QString(QChar(8));
   case Qt::Key_Delete: return QString(QChar(127));
   case Qt::Key_Escape: return QString(QChar(27));
@@ -110,14 +112,23 @@ QString keyText(QKeyEvent* event) {
   }
 }
 
+// Hands a key to a KeyDown handler with the state of Command (Ctrl here) known for that key.
+bool dispatchKeyDown(const std::function<bool(const QString&)>& handler, QKeyEvent* event) {
+  const QString key = keyText(event);
+  if (key.isEmpty() || !handler) return false;
+  keyWithCommand = event->modifiers() & Qt::ControlModifier;
+  const bool swallowed = handler(key);
+  keyWithCommand = false;
+  return swallowed;
+}
+
 class EditWidget : public QLineEdit {
 public:
   explicit EditWidget(EditField& owner) : owner_(owner) {}
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
-    const QString key = keyText(event);
-    if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
+    if (dispatchKeyDown(owner_.KeyDown, event)) return;
     QLineEdit::keyPressEvent(event);
   }
 
@@ -150,13 +161,21 @@ std::function<QString(const QStringList&)>& menuChooser() {
 // ListWidget is a friend of ListBox, so it lives outside the anonymous namespace.
 class ListWidget : public QListWidget {
 public:
-  explicit ListWidget(ListBox& owner) : owner_(owner) {}
+  explicit ListWidget(ListBox& owner) : owner_(owner) {
+    // Counts every change of the rows, so a press can tell that its handler rebuilt them (a new row
+    // may even reuse the old one's address).
+    const auto changed = [this] { ++rowChanges_; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model(), &QAbstractItemModel::modelReset, this, changed);
+  }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
-    const QString key = keyText(event);
-    if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
+    if (dispatchKeyDown(owner_.KeyDown, event)) return;
+    const int before = owner_.ListIndex();
     QListWidget::keyPressEvent(event);
+    if (owner_.ListIndex() != before && owner_.Change) owner_.Change();
   }
   void mousePressEvent(QMouseEvent* event) override {
     lastClickContextual = event->button() == Qt::RightButton;
@@ -165,25 +184,29 @@ protected:
     const int row = indexAt(p).row();
     if (row >= 0 && owner_.CellClick) {
       const QRect cell = visualRect(indexAt(p));
+      const int changesBefore = rowChanges_;
       if (owner_.CellClick(row, 0, p.x() - cell.x(), p.y() - cell.y())) return;
+      // The handler rebuilt the rows: the press would select a row the user never clicked.
+      if (rowChanges_ != changesBefore) return;
     }
     QListWidget::mousePressEvent(event);
   }
+  // The list takes dropped files only: Qt's own handling would insert copies of dragged rows.
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls())
       event->acceptProposedAction();
     else
-      QListWidget::dragEnterEvent(event);
+      event->ignore();
   }
   void dragMoveEvent(QDragMoveEvent* event) override {
     if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls())
       event->acceptProposedAction();
     else
-      QListWidget::dragMoveEvent(event);
+      event->ignore();
   }
   void dropEvent(QDropEvent* event) override {
     const FileType* type = FileTypes::Find(owner_.dropType_);
-    if (!type || !event->mimeData()->hasUrls()) return QListWidget::dropEvent(event);
+    if (!type || !event->mimeData()->hasUrls()) return event->ignore();
     std::vector<FolderItem> items;
     for (const QUrl& url : event->mimeData()->urls())
       if (url.isLocalFile() && type->Accepts(FolderItem(url.toLocalFile()))) items.emplace_back(url.toLocalFile());
@@ -193,6 +216,7 @@ protected:
 
 private:
   ListBox& owner_;
+  int rowChanges_ = 0;
 };
 
 Canvas::Canvas(Window& owner, const QString& name, int index) : Control(owner, name, index) {
@@ -200,6 +224,8 @@ Canvas::Canvas(Window& owner, const QString& name, int index) : Control(owner, n
 }
 
 bool Canvas::LastClickWasContextual() { return lastClickContextual; }
+
+bool KeyDownWithCommand() { return keyWithCommand; }
 
 void Canvas::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
@@ -409,12 +435,19 @@ void ContextualMenu::SetChooser(std::function<QString(const QStringList&)> choos
 }
 
 QString ContextualMenu::Popup() {
+  const QString chosen = Choose(rows_, Owner().Native());
+  // The empty row is a choice too; only a dismissed menu raises nothing.
+  if (!chosen.isNull() && Action) Action(chosen);
+  return chosen;
+}
+
+QString ContextualMenu::Choose(const QStringList& rows, QWidget* parent) {
   QString chosen;
   if (menuChooser()) {
-    chosen = menuChooser()(rows_);
+    chosen = menuChooser()(rows);
   } else {
-    QMenu menu(Owner().Native());
-    for (const QString& row : rows_) {
+    QMenu menu(parent);
+    for (const QString& row : rows) {
       if (row == "-") {
         menu.addSeparator();
         continue;
@@ -423,9 +456,12 @@ QString ContextualMenu::Popup() {
       shown.replace("&&", "\x01").replace("&", "").replace("\x01", "&&");
       menu.addAction(shown)->setData(row);
     }
-    if (QAction* action = menu.exec(QCursor::pos())) chosen = action->data().toString();
+    if (QAction* action = menu.exec(QCursor::pos())) {
+      chosen = action->data().toString();
+      // The empty row's text must not read as a dismissed menu.
+      if (chosen.isNull()) chosen = QStringLiteral("");
+    }
   }
-  if (!chosen.isEmpty() && Action) Action(chosen);
   return chosen;
 }
 

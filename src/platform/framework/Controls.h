@@ -49,6 +49,9 @@ public:
   void ApplyDesign(const QJsonObject& design) override;
 };
 
+// Whether Command (Ctrl here) is held with the key a KeyDown handler is receiving.
+bool KeyDownWithCommand();
+
 // A text field, one line or, designed "multiLine", several. KeyDown receives the key's text (Return is
 // character 13, Delete 8) and returns true to swallow it.
 class EditField : public Control {
@@ -118,6 +121,8 @@ public:
   std::function<bool(int row, int column, int x, int y)> CellClick;
   std::function<bool(int x, int y)> MouseDown;
   std::function<void(const std::vector<FolderItem>& items)> DropObject;
+  // Raised when a key has moved the selection.
+  std::function<void()> Change;
 
   void ApplyDesign(const QJsonObject& design) override;
   QListWidget* List() const;
@@ -136,8 +141,11 @@ public:
   void AddRow(const QString& text);
   void AddSeparator();
   const QStringList& Rows() const { return rows_; }
-  // Shows the menu at the pointer and raises Action with the choice; returns the chosen text or empty.
+  // Shows the menu at the pointer and raises Action with the choice; returns the chosen text, or a
+  // null string when the menu was dismissed (the empty row is a choice).
   QString Popup();
+  // Offers the rows at the pointer ("-" a separator), through the tests' chooser when one is set.
+  static QString Choose(const QStringList& rows, QWidget* parent);
 
   std::function<void(const QString& text)> Action;
 

@@ -1,6 +1,7 @@
 #include "platform/toolbar/Toolbar.h"
 
 #include "platform/framework/ControlFactory.h"
+#include "platform/framework/Controls.h"
 #include "platform/framework/Faults.h"
 
 #include <QContextMenuEvent>
@@ -15,20 +16,16 @@ constexpr int kMargin = 8;
 constexpr int kButtonTop = 3;
 constexpr int kButtonWidth = 53;
 constexpr int kButtonHeight = 51;
-constexpr int kSeparatorWidth = 24;
+constexpr int kSeparatorWidth = 12;
+constexpr int kCaptionPadding = 6;
 constexpr int kEndcapWidth = 20;
 constexpr int kIconSize = 32;
 
-// A drawn stand-in for a button that has no icon yet.
-QImage placeholderIcon() {
-  QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(120, 130, 150));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
-  return image;
+// Captions are drawn small, and buttons are as wide as their captions need.
+QFont captionFont(const QFont& base) {
+  QFont f = base;
+  f.setPixelSize(11);
+  return f;
 }
 
 class ItemWidget : public QWidget {
@@ -55,21 +52,23 @@ protected:
     const bool showIcon = view != ESToolbarController::TextOnly;
     const bool showText = view != ESToolbarController::IconOnly;
     if (pressed_) p.fillRect(rect(), QColor(0, 0, 0, 30));
-    if (showIcon) {
-      QImage image = item_.icon
-                         ? Picture::ApplyMask(item_.icon->Image(), item_.iconMask ? item_.iconMask->Image() : QImage())
-                         : placeholderIcon();
+    if (showIcon && item_.icon) {
+      QImage image = Picture::ApplyMask(item_.icon->Image(), item_.iconMask ? item_.iconMask->Image() : QImage());
       image = image.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      // A disabled button is greyed, icon and caption alike.
+      p.setOpacity(isEnabled() ? 1.0 : 0.35);
       p.drawImage((width() - image.width()) / 2, showText ? 2 : (height() - image.height()) / 2, image);
+      p.setOpacity(1.0);
     }
     if (showText) {
       p.setPen(isEnabled() ? Qt::black : Qt::gray);
-      QFont f = font();
-      f.setPixelSize(11);
-      p.setFont(f);
+      p.setFont(captionFont(font()));
       const QRect textRect = showIcon ? QRect(0, kIconSize + 3, width(), height() - kIconSize - 3) : rect();
       p.drawText(textRect, Qt::AlignHCenter | (showIcon ? Qt::AlignTop : Qt::AlignVCenter), item_.caption);
     }
+  }
+  void contextMenuEvent(QContextMenuEvent*) override {
+    if (ESToolbarController* bar = item_.Bar()) bar->ShowViewMenu();
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return event->ignore();
@@ -85,8 +84,11 @@ protected:
       auto& cap = static_cast<ESToolbarEndcap&>(item_);
       if (cap.Overflow().empty()) return;
       QMenu menu(this);
-      for (size_t i = 0; i < cap.Overflow().size(); ++i)
-        menu.addAction(cap.Overflow()[i]->caption)->setData(static_cast<int>(i));
+      for (size_t i = 0; i < cap.Overflow().size(); ++i) {
+        QAction* action = menu.addAction(cap.Overflow()[i]->caption);
+        action->setData(static_cast<int>(i));
+        action->setEnabled(cap.Overflow()[i]->Enabled());
+      }
       if (QAction* chosen = menu.exec(mapToGlobal(QPoint(0, height())))) cap.ChooseOverflow(chosen->data().toInt());
     } else if (!item_.IsSeparator() && item_.Action) {
       item_.Action();
@@ -112,17 +114,7 @@ protected:
     p.setPen(QColor(150, 150, 150));
     p.drawLine(0, height() - 1, width(), height() - 1);
   }
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    if (!bar_.showCM) return;
-    QMenu menu(this);
-    for (const QString& row : ESToolbarController::ViewMenuRows()) {
-      if (row == "-")
-        menu.addSeparator();
-      else
-        menu.addAction(row);
-    }
-    if (QAction* chosen = menu.exec(event->globalPos())) bar_.ChooseViewMenuRow(chosen->text());
-  }
+  void contextMenuEvent(QContextMenuEvent*) override { bar_.ShowViewMenu(); }
 
 private:
   ESToolbarController& bar_;
@@ -148,7 +140,8 @@ ESToolbarEndcap::ESToolbarEndcap(Window& owner, const QString& name, int index) 
 
 void ESToolbarEndcap::ChooseOverflow(int position) {
   if (position < 0 || position >= static_cast<int>(overflow_.size())) throw OutOfBoundsException();
-  if (overflow_[static_cast<size_t>(position)]->Action) overflow_[static_cast<size_t>(position)]->Action();
+  ESToolbarItem* item = overflow_[static_cast<size_t>(position)];
+  if (item->Enabled() && item->Action) item->Action();
 }
 
 ESToolbarController::ESToolbarController(Window& owner, const QString& name, int index) : Control(owner, name, index) {
@@ -162,9 +155,15 @@ void ESToolbarController::ApplyDesign(const QJsonObject& design) {
   showCM = true;
 }
 
-const QStringList& ESToolbarController::ViewMenuRows() {
-  static const QStringList rows = {"Icon and Text Mode", "Icon Only Mode", "Text Only Mode", "-", "Hide Toolbar"};
-  return rows;
+QStringList ESToolbarController::ViewMenuRows() const {
+  // A hidden bar keeps its strip, and this row brings the bar back.
+  return {"Icon and Text Mode", "Icon Only Mode", "Text Only Mode", "-", IsHidden ? "Show Toolbar" : "Hide Toolbar"};
+}
+
+void ESToolbarController::ShowViewMenu() {
+  if (!showCM) return;
+  const QString chosen = ContextualMenu::Choose(ViewMenuRows(), Widget());
+  if (!chosen.isEmpty()) ChooseViewMenuRow(chosen);
 }
 
 void ESToolbarController::ChooseViewMenuRow(const QString& row) {
@@ -176,11 +175,12 @@ void ESToolbarController::ChooseViewMenuRow(const QString& row) {
     InitWithView(TextOnly);
   else if (row == "Hide Toolbar")
     SetHidden(true);
+  else if (row == "Show Toolbar")
+    SetHidden(false);
 }
 
 void ESToolbarController::SetHidden(bool hidden) {
   IsHidden = hidden;
-  SetVisible(!hidden);
   for (Control* child : Children())
     child->SetVisible(!hidden && (!dynamic_cast<ESToolbarItem*>(child) || initialised_));
   if (!hidden) layout();
@@ -203,6 +203,9 @@ ESToolbarEndcap* ESToolbarController::Endcap() const {
 void ESToolbarController::InitWithView(int view) {
   if (view < IconAndText || view > TextOnly) throw OutOfBoundsException("unknown toolbar view");
   if (!Endcap()) throw NilObjectException("a toolbar needs an end cap");
+  for (ESToolbarItem* item : Items())
+    if (!item->IsSeparator() && !item->icon)
+      throw NilObjectException(("toolbar button " + item->Name() + " has no icon").toStdString());
   view_ = view;
   initialised_ = true;
   SetEnabled(true);
@@ -223,14 +226,15 @@ void ESToolbarController::layout() {
     if (!dynamic_cast<ESToolbarItem*>(child) && child->Visible()) limit = std::min(limit, child->Left() - kMargin);
   limit -= kEndcapWidth;
 
-  const QFontMetrics metrics(Widget()->font());
+  const QFontMetrics metrics(captionFont(Widget()->font()));
   int x = Left() + kMargin;
   cap->overflow_.clear();
   bool full = false;
   for (ESToolbarItem* item : Items()) {
     int width = kSeparatorWidth;
     if (!item->IsSeparator())
-      width = view_ == IconOnly ? kButtonWidth : std::max(kButtonWidth, metrics.horizontalAdvance(item->caption) + 10);
+      width = view_ == IconOnly ? kButtonWidth
+                                : std::max(kButtonWidth, metrics.horizontalAdvance(item->caption) + kCaptionPadding);
     const bool show = item->IsVisible && !IsHidden;
     if (!full && x + width > limit) full = true;
     if (full) {

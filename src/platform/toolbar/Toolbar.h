@@ -68,11 +68,14 @@ public:
   // Lays the items out left to right in itemIndex order in the given view and enables the bar.
   void InitWithView(int view);
   int CurrentView() const { return view_; }
+  // A hidden bar hides its items and controls; its empty strip stays.
   void SetHidden(bool hidden);
   std::vector<ESToolbarItem*> Items() const; // in bar order
   ESToolbarEndcap* Endcap() const;
-  // The bar's own view menu, offered on a contextual click.
-  static const QStringList& ViewMenuRows();
+  // The bar's own view menu, offered on a contextual click, also while the bar is hidden.
+  QStringList ViewMenuRows() const;
+  // Offers the view menu at the pointer; a contextual click on the bar or on one of its items.
+  void ShowViewMenu();
   void ChooseViewMenuRow(const QString& row);
 
   void SetBounds(int left, int top, int width, int height) override;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/framework/FolderItem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// "FavsFile": a length byte and the version text, a 16-bit count N, then N records of a 32-bit length
+// and the alias record's bytes, a 32-bit length and the display name's UTF-8. Integers big-endian.
+namespace FavoritesFile {
+
+struct Favorite {
+  QByteArray alias;
+  QString name;
+};
+
+// The count field is 16 bits wide: favorites past this many are not saved.
+constexpr int MaxSaved = 32767;
+// Far beyond any real list; a larger file is read only this far.
+constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
+struct Parsed {
+  std::vector<Favorite> favorites; // the complete records, in file order
+  bool damaged = false;            // the file ended inside a field, or a length was impossible
+};
+
+// What the bytes hold; never reads past them. A negative count counts as 0; bytes after the last
+// record are ignored.
+Parsed Parse(const QByteArray& data);
+// The whole file for these favorites, at most MaxSaved of them, N saying how many were written.
+QByteArray Encode(const QString& version, const std::vector<Favorite>& favorites);
+
+// The folder beside the preferences file, and the file in it.
+FolderItem Folder();
+FolderItem Location();
+
+enum class ReadOutcome { Missing, Read, Unreadable };
+// The file's first MaxFileBytes. A FIFO, a device or a folder in the file's place is Unreadable and is
+// never waited on.
+ReadOutcome ReadBytes(const FolderItem& file, QByteArray& data);
+
+} // namespace FavoritesFile
