@@ -9,6 +9,7 @@ packages=(
   libmpv-dev ffmpeg ffmpegthumbnailer
   libgtest-dev libgmock-dev googletest
   xvfb xauth dbus fonts-dejavu-core
+  libxcb1-dev
 )
 
 missing=()

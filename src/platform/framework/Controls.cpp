@@ -1,12 +1,16 @@
 #include "platform/framework/Controls.h"
 
+#include "platform/framework/ColumnListBox.h"
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/DisclosureTriangle.h"
 #include "platform/framework/FileTypes.h"
 #include "platform/framework/HTTPSocket.h"
+#include "platform/framework/Keyboard.h"
 #include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
+#include "platform/framework/Slider.h"
+#include "platform/framework/Timer.h"
 #include "platform/framework/Window.h"
 
 #include <QCheckBox>
@@ -91,21 +95,7 @@ private:
   Label& owner_;
 };
 
-QString keyText(QKeyEvent* event) {
-  switch (event->key()) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter: return QString(QChar(13));
-  case Qt::Key_Backspace: return QString(QChar(8));
-  case Qt::Key_Delete: return QString(QChar(127));
-  case Qt::Key_Escape: return QString(QChar(27));
-  case Qt::Key_Tab: return QString(QChar(9));
-  case Qt::Key_Left: return QString(QChar(28));
-  case Qt::Key_Right: return QString(QChar(29));
-  case Qt::Key_Up: return QString(QChar(30));
-  case Qt::Key_Down: return QString(QChar(31));
-  default: return event->text();
-  }
-}
+QString keyText(QKeyEvent* event) { return KeyEventText(event); }
 
 class EditWidget : public QLineEdit {
 public:
@@ -392,4 +382,7 @@ void RegisterFrameworkControls() {
   RegisterControlClass<PushButton>("PushButton");
   RegisterControlClass<DisclosureTriangle>("DisclosureTriangle");
   RegisterControlClass<MultiLineLabel>("MultiLineLabel");
+  RegisterControlClass<Timer>("Timer");
+  RegisterControlClass<Slider>("Slider");
+  RegisterControlClass<ColumnListBox>("ColumnListBox");
 }

@@ -3,6 +3,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/FileTypes.h"
+#include "platform/framework/Keyboard.h"
 #include "platform/framework/Menu.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ private:
 class NativeWindow : public QMainWindow {
 public:
   explicit NativeWindow(Window& owner) : owner_(owner) {}
+  Window& Owner() const { return owner_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override {
@@ -65,7 +67,8 @@ protected:
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    if (!event->text().isEmpty() && owner_.Event_KeyDown(event->text())) return;
+    const QString key = KeyEventText(event, true);
+    if (!key.isEmpty() && owner_.Event_KeyDown(key)) return;
     QMainWindow::keyPressEvent(event);
   }
 
@@ -108,6 +111,7 @@ void Window::CloseAll() {
 void Window::SetBeforeOpenObserver(std::function<void(Window&)> observer) { beforeOpen() = std::move(observer); }
 
 Window::Window() {
+  Keyboard::Install();
   openWindows().push_back(this);
   native_ = new NativeWindow(*this);
   content_ = new ContentArea(*this, native_);
@@ -148,6 +152,12 @@ int Window::contentTop() const {
 bool Window::Visible() const { return native_->isVisible(); }
 
 void Window::SetSize(int width, int height) {
+  if (!resizable_ && constructed_) {
+    // Code may size a window the user cannot.
+    minWidth_ = maxWidth_ = width;
+    minHeight_ = maxHeight_ = height;
+    content_->setFixedSize(width, height);
+  }
   width = std::clamp(width, minWidth_, maxWidth_);
   height = std::clamp(height, minHeight_, maxHeight_);
   native_->resize(width, height + contentTop());
@@ -165,8 +175,14 @@ void Window::SetPosition(int left, int top) {
 
 void Window::Show() {
   native_->show();
-  // The offscreen platform has no stacking order and complains at every raise.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) native_->raise();
+  if (floatParent_) {
+    native_->raise();
+    return;
+  }
+  // The offscreen platform has no stacking order and complains at every raise; a message box or modal
+  // window that is up stays in front.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && !QApplication::activeModalWidget())
+    native_->raise();
 }
 
 void Window::ShowApplicationModal() {
@@ -231,7 +247,19 @@ void Window::applySettings(const QJsonObject& d) {
   if (d.value("closeBox").toBool(true)) flags |= Qt::WindowCloseButtonHint;
   if (d.value("minimizeBox").toBool(true)) flags |= Qt::WindowMinimizeButtonHint;
   if (d.value("zoomBox").toBool(true) && resizable_) flags |= Qt::WindowMaximizeButtonHint;
+  if (Window* parent = FloatParent()) {
+    floatParent_ = parent;
+    native_->setParent(parent->Content());
+    flags = Qt::Widget;
+    native_->setFocusPolicy(Qt::NoFocus);
+  }
   native_->setWindowFlags(flags);
+  if (d.contains("backColor")) {
+    QPalette palette = content_->palette();
+    palette.setColor(QPalette::Window, QColor(d.value("backColor").toString()));
+    content_->setPalette(palette);
+    content_->setAutoFillBackground(true);
+  }
 
   if (d.value("menuBar").toBool(false) && App().menuBar) native_->setMenuBar(App().menuBar->CreateWidget(native_));
 
@@ -366,4 +394,10 @@ Control& ControlArrayData::AddMember() {
   members_.push_back(&member);
   if (member.Open) member.Open();
   return member;
+}
+
+Window* Window::FromWidget(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* native = dynamic_cast<NativeWindow*>(w)) return &native->Owner();
+  return nullptr;
 }
