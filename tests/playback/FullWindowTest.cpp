@@ -11,9 +11,8 @@ TEST(FitPicture, FitsTheScreenAsTheBandAllows) {
     bool caption;
     int left, top, width, height;
   } cases[] = {
-      {1920, 800, false, 0, 160, 1440, 600}, {1920, 800, true, 0, 140, 1440, 600},
-      {1280, 720, false, 0, 55, 1440, 810},  {1280, 720, true, 0, 35, 1440, 810},
-      {720, 480, false, 30, 0, 1380, 920},   {720, 480, true, 60, 0, 1320, 880},
+      {1920, 800, false, 0, 160, 1440, 600}, {1920, 800, true, 0, 140, 1440, 600}, {1280, 720, false, 0, 55, 1440, 810},
+      {1280, 720, true, 0, 35, 1440, 810},   {720, 480, false, 30, 0, 1380, 920},  {720, 480, true, 60, 0, 1320, 880},
   };
   for (const Case& c : cases) {
     const PictureFit fit = FitPicture(1440, 900, c.bw, c.bh, c.caption);

@@ -36,9 +36,9 @@ protected:
   }
 
   QString clip(const QString& name, double seconds, const QString& size = "160x120") {
-    return fixtures.Make(name, {"-f", "lavfi", "-i",
-                                QString("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds), "-c:v",
-                                "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"});
+    return fixtures.Make(name,
+                         {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds),
+                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"});
   }
   void useMovies(const QStringList& paths) {
     Module1.MovieFolderitem.Redim(int(paths.size()) - 1);
@@ -52,6 +52,10 @@ protected:
     FullWindow& window = FullWindow::Instance();
     window.Show();
     return window;
+  }
+  // Ticks count from the program's start: tests that set a time so many ticks ago wait until it exists.
+  static void waitForTicks(int ticks) {
+    ASSERT_TRUE(WaitUntil([&] { return Ticks() > ticks; }, 20000));
   }
   static bool closed() { return FullWindow::Existing() == nullptr || FullWindow::Existing()->IsClosed(); }
 
