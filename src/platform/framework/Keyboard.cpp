@@ -41,7 +41,8 @@ protected:
     case QEvent::KeyRelease: keyEvent(static_cast<QKeyEvent*>(event)); break;
     case QEvent::ApplicationStateChange:
       // A key let go in another program never reaches us.
-      if (QGuiApplication::applicationState() != Qt::ApplicationActive) Keyboard::ReleaseAll();
+      if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+        Keyboard::ReleaseAll();
       break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Faults.h"
+#include "platform/framework/Keyboard.h"
 #include "platform/framework/Window.h"
 
 #include <QSessionManager>
@@ -24,6 +25,7 @@ Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(false); // the main window's Close event decides
   connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { Quit(0); });
   watchTerminationSignals();
+  Keyboard::Install();
 }
 
 void Runtime::watchTerminationSignals() {
