@@ -1,5 +1,6 @@
 #include "PlaybackHelpers.h"
 #include "platform/desktop/Cursor.h"
+#include "platform/desktop/KeepAwake.h"
 #include "playback/FullScreenFit.h"
 
 #include <QElapsedTimer>
@@ -48,8 +49,10 @@ TEST_F(PlaybackTest, OpensOverTheScreenPlayingAndClosesBackToTheBrowser) {
   EXPECT_FALSE(FullControlWindow::Existing()->Visible());
   EXPECT_TRUE(CursorHiddenMBS());
   EXPECT_GE(w.MoviePlayer1().Position(), 1.0);
+  EXPECT_TRUE(KeepAwake::Active());
 
   w.CloseMovie();
+  EXPECT_FALSE(KeepAwake::Active());
   EXPECT_FALSE(Module1.FullWindowIsOpen);
   EXPECT_FALSE(CursorHiddenMBS());
   RunEventLoop(10);
