@@ -27,6 +27,7 @@ TEST_F(PlaybackTest, SlideshowPlaysEachMovieOnceThenClosesThePlayer) {
 TEST_F(PlaybackTest, AStillStaysItsSecondsThenTheNextMovieComes) {
   Module1.SlideshowStillDuration = 1;
   useMovies({fixtures.Jpeg(), clip("b.mp4", 2)});
+  waitForTicks(2 * 60);
   FullWindow& w = open(0);
   // Stepped by hand: the wait begins at the first firing and ends at 60 ticks.
   w.DoneTimer().SetMode(Timer::ModeOff);
