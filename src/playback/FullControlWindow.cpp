@@ -12,6 +12,18 @@ namespace {
 void stamp() {
   if (FullWindow* player = FullWindow::Existing()) player->MouseHasMoved = Ticks();
 }
+
+// A shuttle button held: the player's timer leaves the rate alone until the release.
+void holdShuttle(void (FullWindow::*shuttle)()) {
+  if (FullWindow* player = FullWindow::Existing()) {
+    player->OverideRate = true;
+    (player->*shuttle)();
+  }
+}
+
+void releaseShuttle() {
+  if (FullWindow* player = FullWindow::Existing()) player->OverideRate = false;
+}
 } // namespace
 
 Window* FullControlWindow::FloatParent() const { return FullWindow::Existing(); }
@@ -88,37 +100,16 @@ void FullControlWindow::PlayPauseButton_Action() {
 }
 
 void FullControlWindow::RWDButton_Open() { RWDButton().Initialize(rewnd_32(), pause_32_mask(), false); }
-void FullControlWindow::RWDButton_MouseDown(int, int) {
-  if (FullWindow* player = FullWindow::Existing()) {
-    player->OverideRate = true;
-    player->RewindMovie();
-  }
-}
-void FullControlWindow::RWDButton_MouseUp(int, int) {
-  if (FullWindow* player = FullWindow::Existing()) player->OverideRate = false;
-}
+void FullControlWindow::RWDButton_MouseDown(int, int) { holdShuttle(&FullWindow::RewindMovie); }
+void FullControlWindow::RWDButton_MouseUp(int, int) { releaseShuttle(); }
 
 void FullControlWindow::FWDButton_Open() { FWDButton().Initialize(fastf_32(), pause_32_mask(), false); }
-void FullControlWindow::FWDButton_MouseDown(int, int) {
-  if (FullWindow* player = FullWindow::Existing()) {
-    player->OverideRate = true;
-    player->FastFWDMovie();
-  }
-}
-void FullControlWindow::FWDButton_MouseUp(int, int) {
-  if (FullWindow* player = FullWindow::Existing()) player->OverideRate = false;
-}
+void FullControlWindow::FWDButton_MouseDown(int, int) { holdShuttle(&FullWindow::FastFWDMovie); }
+void FullControlWindow::FWDButton_MouseUp(int, int) { releaseShuttle(); }
 
 void FullControlWindow::FFWDButton_Open() { FFWDButton().Initialize(fastfastf_32(), pause_32_mask(), false); }
-void FullControlWindow::FFWDButton_MouseDown(int, int) {
-  if (FullWindow* player = FullWindow::Existing()) {
-    player->OverideRate = true;
-    player->FastFastFWDMovie();
-  }
-}
-void FullControlWindow::FFWDButton_MouseUp(int, int) {
-  if (FullWindow* player = FullWindow::Existing()) player->OverideRate = false;
-}
+void FullControlWindow::FFWDButton_MouseDown(int, int) { holdShuttle(&FullWindow::FastFastFWDMovie); }
+void FullControlWindow::FFWDButton_MouseUp(int, int) { releaseShuttle(); }
 
 void FullControlWindow::LastButton_Open() { LastButton().Initialize(skipb_32(), pause_32_mask(), false); }
 void FullControlWindow::LastButton_Action() {
