@@ -363,6 +363,11 @@ void Window::handleCloseRequest(bool& accept) {
   resizeSettle_->stop();
   Event_Close();
   Unregister();
+  // A floating window leaves its host at once, so that the host's deletion never takes it along.
+  if (floatParent_) {
+    native_->hide();
+    native_->setParent(nullptr);
+  }
   deleteWhenIdle();
 }
 
