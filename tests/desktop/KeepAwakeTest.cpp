@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QGuiApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -103,9 +104,9 @@ TEST(KeepAwakeWithoutABus, TakesTheFallbackAtOnce) {
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   KeepAwake::Begin();
   EXPECT_TRUE(KeepAwake::UsingFallback());
-  // Offscreen there is no X screen saver to reset; the firing does nothing and waits for nothing.
+  // Each firing resets the X screen saver; elsewhere (offscreen) there is none and nothing happens.
   UpdateSystemActivity(1);
-  EXPECT_EQ(KeepAwake::FallbackResets(), 0);
+  EXPECT_EQ(KeepAwake::FallbackResets(), QGuiApplication::platformName() == "xcb" ? 1 : 0);
   KeepAwake::End();
   EXPECT_FALSE(KeepAwake::UsingFallback());
 }
