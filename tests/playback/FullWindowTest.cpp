@@ -183,3 +183,38 @@ TEST_F(PlaybackTest, AFileThatDoesNotOpenLeavesThePlayerEmptyAndPaused) {
   EXPECT_TRUE(dialogs->Messages.isEmpty());
 }
 } // namespace
+
+namespace {
+// Mean difference between neighbouring pixels along the middle row: fine stripes keep it high.
+double stripeContrast(const QImage& image, const QRect& area) {
+  const int y = area.center().y();
+  double sum = 0;
+  for (int x = area.left() + 1; x < area.right(); ++x)
+    sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
+  return sum / (area.width() - 2);
+}
+
+TEST_F(PlaybackTest, AStillIsShownAtThePlayersSizeNotAsItsSmallPoster) {
+  // Stripes four pixels wide: at half size they are two, at the poster's size they blur.
+  const QString still =
+      fixtures.Make("stripes.png", {"-f", "lavfi", "-i",
+                                    "nullsrc=s=1600x1200,geq=lum='if(lt(mod(X,4),2),0,255)':cb=128:cr=128,format=gray",
+                                    "-frames:v", "1"});
+  useMovies({still});
+  FullWindow& w = open(0);
+  w.DoneTimer().SetMode(Timer::ModeOff);
+  MoviePlayer& player = w.MoviePlayer1();
+  ASSERT_EQ(player.Width(), Screen(0).Width);
+  const QRect area(0, player.Height() / 2 - 2, player.Width() / 2, 4);
+  double shown = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    shown = stripeContrast(player.Widget()->grab().toImage(), area);
+    return shown > 100;
+  })) << shown;
+  const PictureRef poster = PosterService::Get(FolderItem(still));
+  ASSERT_TRUE(poster);
+  const QImage fromPoster =
+      poster->Image().scaled(player.Width(), player.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  EXPECT_GT(shown, 2 * stripeContrast(fromPoster, area));
+}
+} // namespace
