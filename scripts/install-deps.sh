@@ -11,6 +11,7 @@ packages=(
   xvfb xauth dbus fonts-dejavu-core
   clang-format
   fonts-urw-base35
+  libxcb1-dev
 )
 
 missing=()

@@ -2,44 +2,65 @@
 
 #include "platform/framework/Window.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace {
 constexpr int FadeMs = 160;
-constexpr int FadeSteps = 8;
 
-bool displayCanFade() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool floating(QWidget* native) { return native->parentWidget() != nullptr; }
 } // namespace
 
 void SetTransparencyMBS(Window& window, int level) {
   level = std::clamp(level, 0, 255);
-  window.Native()->setWindowOpacity(double(255 - level) / 255.0);
+  const double opacity = double(255 - level) / 255.0;
+  QMainWindow* native = window.Native();
+  if (!floating(native)) {
+    native->setWindowOpacity(opacity);
+    return;
+  }
+  // A window inside another is blended by Qt itself: no compositor, no GL, offscreen too.
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(native->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect(native);
+    native->setGraphicsEffect(effect);
+  }
+  effect->setOpacity(opacity);
+}
+
+double TransparencyOpacity(Window& window) {
+  QMainWindow* native = window.Native();
+  if (!floating(native)) return native->windowOpacity();
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(native->graphicsEffect());
+  return effect ? effect->opacity() : 1.0;
 }
 
 void TransitionWindowMBS(Window& window, Window& parent, int effect, int action) {
   (void)parent;
   if (effect != WindowTransition::EffectFade || action != WindowTransition::ActionHide) return;
   QMainWindow* native = window.Native();
-  if (!displayCanFade() || !native->isVisible()) return;
-  const double start = native->windowOpacity();
-  QElapsedTimer clock;
-  clock.start();
-  for (int step = 1; step <= FadeSteps && clock.elapsed() < FadeMs; ++step) {
-    native->setWindowOpacity(start * (1.0 - double(step) / FadeSteps));
-    // Lets the display take each step; input waits until the fade is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-    QThread::msleep(FadeMs / FadeSteps);
-  }
-  // The caller hides the window right after; its transparency comes back once that has happened.
-  QPointer<QMainWindow> guard(native);
-  QTimer::singleShot(0, native, [guard, start] {
-    if (guard) guard->setWindowOpacity(start);
-  });
+  if (!floating(native) || !native->isVisible()) return;
+  // A picture of the window fades in its place while the window itself is hidden at once, so the
+  // event thread never waits and the window keeps its transparency for the next showing.
+  auto* ghost = new QLabel(native->parentWidget());
+  ghost->setObjectName(QStringLiteral("WindowFade"));
+  ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ghost->setPixmap(native->grab());
+  ghost->setGeometry(native->geometry());
+  auto* opacity = new QGraphicsOpacityEffect(ghost);
+  opacity->setOpacity(TransparencyOpacity(window));
+  ghost->setGraphicsEffect(opacity);
+  ghost->show();
+  ghost->raise();
+  auto* fade = new QVariantAnimation(ghost);
+  fade->setDuration(FadeMs);
+  fade->setStartValue(opacity->opacity());
+  fade->setEndValue(0.0);
+  QObject::connect(fade, &QVariantAnimation::valueChanged, opacity,
+                   [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+  QObject::connect(fade, &QVariantAnimation::finished, ghost, &QObject::deleteLater);
+  fade->start();
 }

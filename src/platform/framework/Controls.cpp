@@ -1,14 +1,18 @@
 #include "platform/framework/Controls.h"
 
+#include "platform/framework/ColumnListBox.h"
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/DisclosureTriangle.h"
 #include "platform/framework/FileTypes.h"
 #include "platform/framework/GroupBox.h"
 #include "platform/framework/HTTPSocket.h"
+#include "platform/framework/Keyboard.h"
 #include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
 #include "platform/framework/RadioButton.h"
+#include "platform/framework/Slider.h"
+#include "platform/framework/Timer.h"
 #include "platform/framework/Window.h"
 
 #include <QCheckBox>
@@ -96,20 +100,9 @@ private:
 };
 
 QString keyText(QKeyEvent* event) {
-  switch (event->key()) {
-  case Qt::Key_Return: return QString(QChar(13));
   // The keypad's Enter is a key of its own: some fields tell it from Return.
-  case Qt::Key_Enter: return QString(QChar(3));
-  case Qt::Key_Backspace: return QString(QChar(8));
-  case Qt::Key_Delete: return QString(QChar(127));
-  case Qt::Key_Escape: return QString(QChar(27));
-  case Qt::Key_Tab: return QString(QChar(9));
-  case Qt::Key_Left: return QString(QChar(28));
-  case Qt::Key_Right: return QString(QChar(29));
-  case Qt::Key_Up: return QString(QChar(30));
-  case Qt::Key_Down: return QString(QChar(31));
-  default: return event->text();
-  }
+  if (event->key() == Qt::Key_Enter) return QString(QChar(3));
+  return KeyEventText(event);
 }
 
 // Hands a key to a KeyDown handler with the state of Command (Ctrl here) known for that key.
@@ -480,4 +473,7 @@ void RegisterFrameworkControls() {
   RegisterControlClass<MultiLineLabel>("MultiLineLabel");
   RegisterControlClass<GroupBox>("GroupBox");
   RegisterControlClass<RadioButton>("RadioButton");
+  RegisterControlClass<Timer>("Timer");
+  RegisterControlClass<Slider>("Slider");
+  RegisterControlClass<ColumnListBox>("ColumnListBox");
 }

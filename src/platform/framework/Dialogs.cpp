@@ -7,6 +7,15 @@
 namespace {
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// A box comes up with the pointer shown, also over a window that hides it.
+class ShownCursor {
+public:
+  ShownCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+  ~ShownCursor() { QGuiApplication::restoreOverrideCursor(); }
+  ShownCursor(const ShownCursor&) = delete;
+  ShownCursor& operator=(const ShownCursor&) = delete;
+};
+
 class QtDialogs final : public Dialogs {
 public:
   void Message(const QString& text) override {
@@ -14,6 +23,7 @@ public:
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText(text));
     box.setStandardButtons(QMessageBox::Ok);
+    ShownCursor cursor;
     box.exec();
   }
 
@@ -24,6 +34,7 @@ public:
     box.setText(DisplayText(text));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+    ShownCursor cursor;
     return box.exec() == QMessageBox::Yes;
   }
 

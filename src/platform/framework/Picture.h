@@ -21,8 +21,15 @@ public:
   // A mask is a picture of its own: black shows, white hides.
   static QImage ApplyMask(const QImage& picture, const QImage& mask);
 
+  // The picture's own mask, the same size, made all black (fully shown) on first use (PictureMask.cpp).
+  std::shared_ptr<Picture> Mask();
+  bool HasMask() const { return mask_ != nullptr; }
+  const std::shared_ptr<Picture>& ExistingMask() const { return mask_; }
+  void SetMask(std::shared_ptr<Picture> mask) { mask_ = std::move(mask); }
+
 private:
   QImage image_;
+  std::shared_ptr<Picture> mask_;
 };
 
 using PictureRef = std::shared_ptr<Picture>;

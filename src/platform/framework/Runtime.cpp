@@ -2,6 +2,7 @@
 
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Faults.h"
+#include "platform/framework/Keyboard.h"
 #include "platform/framework/Window.h"
 
 #include <QSessionManager>
@@ -38,6 +39,7 @@ Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
   // A save request comes before a logout that the user may still cancel: save, but stay.
   connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { SaveForSession(); });
   watchTerminationSignals();
+  Keyboard::Install();
 }
 
 void Runtime::SetSessionSaveHandler(std::function<void()> save) { sessionSave = std::move(save); }

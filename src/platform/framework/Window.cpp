@@ -3,6 +3,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/FileTypes.h"
+#include "platform/framework/Keyboard.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/PushButton.h"
 
@@ -38,7 +39,8 @@ protected:
   // A press that a control passed on is not a press on the background.
   void mousePressEvent(QMouseEvent* event) override {
     const QPoint p = event->position().toPoint();
-    if (childAt(p) || !owner_.Event_MouseDown(p.x(), p.y())) event->ignore();
+    // A window that watches the mouse had the press already, wherever it was.
+    if (owner_.WatchesMouse() || childAt(p) || !owner_.Event_MouseDown(p.x(), p.y())) event->ignore();
   }
 
 private:
@@ -48,6 +50,7 @@ private:
 class NativeWindow : public QMainWindow {
 public:
   explicit NativeWindow(Window& owner) : owner_(owner) {}
+  Window& Owner() const { return owner_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override {
@@ -74,11 +77,7 @@ protected:
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    QString key = event->text();
-    // Under X11 a letter typed with Ctrl comes as a control character (Ctrl+I as 9): take the letter
-    // from the key code.
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-      key = QString(QChar('a' + (event->key() - Qt::Key_A)));
+    const QString key = KeyEventText(event, true);
     if (!key.isEmpty() && owner_.Event_KeyDown(key)) return;
     // A QPushButton's own default flag does nothing in a main window: Return and Enter that no control
     // took press the window's default button here.
@@ -156,6 +155,7 @@ void Window::CloseAll() {
 void Window::SetBeforeOpenObserver(std::function<void(Window&)> observer) { beforeOpen() = std::move(observer); }
 
 Window::Window() {
+  Keyboard::Install();
   openWindows().push_back(this);
   native_ = new NativeWindow(*this);
   content_ = new ContentArea(*this, native_);
@@ -196,6 +196,12 @@ int Window::contentTop() const {
 bool Window::Visible() const { return native_->isVisible(); }
 
 void Window::SetSize(int width, int height) {
+  if (!resizable_ && constructed_) {
+    // Code may size a window the user cannot.
+    minWidth_ = maxWidth_ = width;
+    minHeight_ = maxHeight_ = height;
+    content_->setFixedSize(width, height);
+  }
   width = std::clamp(width, minWidth_, maxWidth_);
   height = std::clamp(height, minHeight_, maxHeight_);
   native_->resize(width, height + contentTop());
@@ -213,8 +219,14 @@ void Window::SetPosition(int left, int top) {
 
 void Window::Show() {
   native_->show();
-  // The offscreen platform has no stacking order and complains at every raise.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) native_->raise();
+  if (floatParent_) {
+    native_->raise();
+    return;
+  }
+  // The offscreen platform has no stacking order and complains at every raise; a message box or modal
+  // window that is up stays in front.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && !QApplication::activeModalWidget())
+    native_->raise();
 }
 
 void Window::ShowApplicationModal() {
@@ -290,7 +302,19 @@ void Window::applySettings(const QJsonObject& d) {
   if (d.value("closeBox").toBool(true)) flags |= Qt::WindowCloseButtonHint;
   if (d.value("minimizeBox").toBool(true)) flags |= Qt::WindowMinimizeButtonHint;
   if (d.value("zoomBox").toBool(true) && resizable_) flags |= Qt::WindowMaximizeButtonHint;
+  if (Window* parent = FloatParent()) {
+    floatParent_ = parent;
+    native_->setParent(parent->Content());
+    flags = Qt::Widget;
+    native_->setFocusPolicy(Qt::NoFocus);
+  }
   native_->setWindowFlags(flags);
+  if (d.contains("backColor")) {
+    QPalette palette = content_->palette();
+    palette.setColor(QPalette::Window, QColor(d.value("backColor").toString()));
+    content_->setPalette(palette);
+    content_->setAutoFillBackground(true);
+  }
 
   if (d.value("menuBar").toBool(false) && App().menuBar) {
     menuBar_ = App().menuBar;
@@ -435,6 +459,11 @@ void Window::handleCloseRequest(bool& accept) {
   resizeSettle_->stop();
   Event_Close();
   Unregister();
+  // A floating window leaves its host at once, so that the host's deletion never takes it along.
+  if (floatParent_) {
+    native_->hide();
+    native_->setParent(nullptr);
+  }
   deleteWhenIdle();
 }
 
@@ -480,4 +509,10 @@ Control& ControlArrayData::AddMember() {
   members_.push_back(&member);
   if (member.Open) member.Open();
   return member;
+}
+
+Window* Window::FromWidget(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* native = dynamic_cast<NativeWindow*>(w)) return &native->Owner();
+  return nullptr;
 }

@@ -55,6 +55,10 @@ public:
   // Shows the window application-modal and returns once it has closed; the event loop runs meanwhile,
   // so a caller that is a window's handler holds that window's BusyScope.
   void ShowModal();
+  // Shows the window modal to parent only and returns when it has closed (WindowModal.cpp).
+  void ShowModalWithin(Window& parent);
+  // Covers the primary screen; the content keeps the size it was given, reaching past the screen's edge.
+  void ShowFullScreen();
   void Hide();
   // Closes through the Close event; afterwards the window is gone and its accessor builds a new one.
   void Close();
@@ -90,15 +94,24 @@ public:
     (void)key;
     return false;
   }
-  // A press on the window's background, on no control.
-  virtual bool Event_MouseDown(int x, int y) {
-    (void)x;
-    (void)y;
-    return false;
-  }
 
   // The item of this window's menu bar with that name; NilObjectException when there is none.
   MenuItem& MenuItemNamed(const QString& name) const;
+
+  // The pointer anywhere over the window, its controls included, in content-area pixels, for a window
+  // that called WatchMouse (Keyboard.cpp). Another window gets MouseDown only for a press on its
+  // background, on no control.
+  virtual void Event_MouseMove(int x, int y) { (void)x, (void)y; }
+  virtual bool Event_MouseDown(int x, int y) {
+    (void)x, (void)y;
+    return false;
+  }
+  virtual void Event_MouseUp(int x, int y) { (void)x, (void)y; }
+  virtual void Event_MouseEnter() {}
+  virtual void Event_MouseExit() {}
+  bool WatchesMouse() const { return watchMouse_; }
+  // The window whose widgets hold this one; nullptr outside every window.
+  static Window* FromWidget(QWidget* widget);
 
   // Held by a handler that lets the event loop run: a window closed meanwhile stays in memory until
   // every such handler has returned, so none of them is left working on a deleted window.
@@ -153,6 +166,10 @@ protected:
     };
   }
   virtual void Unregister() {}
+  // Raises the mouse events above for this window, from now on.
+  void WatchMouse();
+  // A floating window lies inside this window's content, above its controls, and never takes focus.
+  virtual Window* FloatParent() const { return nullptr; }
 
 private:
   friend class NativeWindow;
@@ -187,6 +204,8 @@ private:
   bool inResize_ = false;
   int busy_ = 0;
   bool deletePending_ = false;
+  bool watchMouse_ = false;
+  Window* floatParent_ = nullptr;
 };
 
 // One instance per window class: Instance() builds it on first use, Existing() never creates.

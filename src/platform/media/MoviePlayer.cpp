@@ -3,6 +3,7 @@
 #include "platform/framework/ControlFactory.h"
 #include "platform/media/MpvEngine.h"
 #include "platform/media/PlayerBar.h"
+#include "platform/media/StillPicture.h"
 
 #include <QDateTime>
 #include <QMouseEvent>
@@ -150,6 +151,14 @@ void MoviePlayer::SetMovie(MovieRef movie) {
           still_ = poster->Image();
           Refresh();
         });
+      // A still is shown as it is, not as its small poster.
+      if (movie_->IsStillPicture())
+        DecodeStillAsync(movie_->File(), movie_->BaseMovieWidth(), movie_->BaseMovieHeight(), Widget(),
+                         [this, request](QImage image) {
+                           if (request != posterRequest_ || image.isNull()) return;
+                           still_ = std::move(image);
+                           Refresh();
+                         });
     }
     if (AutoResize) fitToMovie(movie_->BaseMovieWidth(), movie_->BaseMovieHeight());
     if (AutoPlay) Play();
