@@ -16,6 +16,14 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
+  Bind<ESToolbarButton>("OpeniPodButton", [this](ESToolbarButton& b) {
+    b.Action = [this] { OpeniPodButton_Action(); };
+    b.SetEnabled(true);
+  });
+  Bind<ESToolbarButton>("OpeniPhotoButton", [this](ESToolbarButton& b) {
+    b.Action = [this] { OpeniPhotoButton_Action(); };
+    b.SetEnabled(true);
+  });
 }
 
 void MainWindow::Event_Open() {

@@ -78,6 +78,18 @@ public:
   void Crawl(const FolderItem& folder);
   void Event_DropObject(const std::vector<FolderItem>& items) override;
 
+  // iPod source (MainWindowiPod.cpp)
+  void OpeniPodButton_Action();
+  void LoadNewiPodMovies();
+  void LoadiPod(const FolderItem& volume);
+  // Deselects every favorite and forgets the current one, as a load from elsewhere begins.
+  void ClearFavoritesSelection();
+
+  // iPhoto library source (MainWindowiPhoto.cpp)
+  void OpeniPhotoButton_Action();
+  void LoadNewiPhotoMovies();
+  void ParseiPhotoDB(const FolderItem& albumFile);
+
   // Update check
   void CheckVersion();
   void TCPSocket1_Connected();

@@ -16,6 +16,11 @@ public:
   QStringList Messages;  // message boxes, in order
   QStringList Questions; // yes/no questions, in order
   QStringList Prompts;   // file and folder dialogs, in order
+  // For each of Prompts: the dialog's kind ("SelectFolder", "OpenFile", "SaveAs"), title and initial
+  // folder ("" when none was given).
+  QStringList DialogKinds;
+  QStringList Titles;
+  QStringList InitialFolders;
   std::deque<bool> Answers;
   std::deque<FolderItem> Files;
 
@@ -24,7 +29,11 @@ public:
   FolderItem SelectFolder(const QString& prompt) override;
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override;
   FolderItem OpenFile(const QString& prompt) override;
+  FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) override;
+  FolderItem OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) override;
 
 private:
   FolderItem nextFile(const QString& prompt);
+  FolderItem nextFile(const QString& kind, const QString& prompt, const FolderItem& initialFolder,
+                      const QString& title);
 };
