@@ -36,8 +36,9 @@ void MainWindow::LoadNewiPhotoMovies() {
     }
   } else {
     const FolderItem pictures = SpecialFolder::Pictures();
-    const FolderItem library = pictures.IsNil() ? FolderItem() : pictures.Child("iPhoto Library");
-    album = library.IsNil() ? FolderItem() : library.Child(AlbumFileName);
+    // Only an existing library folder makes the album file a known, if missing, item.
+    const FolderItem library = present(pictures) ? pictures.Child("iPhoto Library") : FolderItem();
+    album = present(library) && library.Directory() ? library.Child(AlbumFileName) : FolderItem();
     if (present(album)) Module1.iPhotoAlias = CreateAliasRecord(album);
   }
 
