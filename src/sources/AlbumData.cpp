@@ -7,6 +7,18 @@ namespace AlbumData {
 namespace {
 constexpr qsizetype MaxPathBytes = 4096;
 
+// The keys the scan looks at; every other key's value is skipped unread.
+enum class Key { Other, ApplicationVersion, MasterImageList, MediaType, ImagePath, OriginalPath };
+
+Key keyOf(QStringView text) {
+  if (text == QLatin1String("MediaType")) return Key::MediaType;
+  if (text == QLatin1String("ImagePath")) return Key::ImagePath;
+  if (text == QLatin1String("OriginalPath")) return Key::OriginalPath;
+  if (text == QLatin1String("Application Version")) return Key::ApplicationVersion;
+  if (text == QLatin1String("Master Image List")) return Key::MasterImageList;
+  return Key::Other;
+}
+
 struct Entry {
   bool isMovie = false;
   bool hasImagePath = false, hasOriginalPath = false;
@@ -33,6 +45,7 @@ public:
 
 private:
   bool going() const { return !stopped_ && !xml_.hasError(); }
+  bool named(const char* name) const { return xml_.name() == QLatin1String(name); }
 
   // The next start element inside the current one; false at its end.
   bool nextChild() {
@@ -54,67 +67,10 @@ private:
     return !xml_.entityDeclarations().isEmpty() || xml_.text().contains(QLatin1String("<!ENTITY"));
   }
 
-  void readDocument() {
-    if (!nextChild()) return;
-    if (xml_.name() == QLatin1String("plist")) {
-      if (!nextChild()) return;
-    }
-    if (xml_.name() == QLatin1String("dict")) readTopDictionary();
-  }
-
-  // Calls value(key) for each key and the element after it; value must read that element to its end.
-  template <class F> void readDictionary(F value) {
-    QString key;
-    bool haveKey = false;
-    while (nextChild()) {
-      if (xml_.name() == QLatin1String("key")) {
-        key = xml_.readElementText();
-        haveKey = true;
-        continue;
-      }
-      if (haveKey)
-        value(key);
-      else
-        xml_.skipCurrentElement();
-      haveKey = false;
-    }
-  }
-
-  void readTopDictionary() {
-    bool versionSeen = false, listSeen = false;
-    readDictionary([&](const QString& key) {
-      if (!versionSeen && key == QLatin1String("Application Version") && xml_.name() == QLatin1String("string")) {
-        versionSeen = true;
-        scan_.version = xml_.readElementText();
-      } else if (!listSeen && key == QLatin1String("Master Image List") &&
-                 (xml_.name() == QLatin1String("dict") || xml_.name() == QLatin1String("array"))) {
-        listSeen = true;
-        readMasterList();
-      } else {
-        xml_.skipCurrentElement();
-      }
-    });
-  }
-
-  void readMasterList() {
-    const bool isArray = xml_.name() == QLatin1String("array");
-    auto entryOrSkip = [&] {
-      if (xml_.name() == QLatin1String("dict"))
-        readEntry();
-      else
-        xml_.skipCurrentElement();
-    };
-    if (isArray) {
-      while (nextChild())
-        entryOrSkip();
-    } else {
-      readDictionary([&](const QString&) { entryOrSkip(); });
-    }
-  }
-
-  // A string's text, entities decoded; empty when it refers to an entity nobody declared (the document
-  // leaves its declarations to an outside DTD that is never read), since its text cannot be known.
-  QString readString() {
+  // The text of the element at hand, entities decoded, read to its end; empty when it refers to an
+  // entity nobody declared (the document leaves its declarations to an outside DTD that is never read),
+  // since its text cannot be known.
+  QString readText() {
     QString text;
     bool unknown = false;
     while (going()) {
@@ -131,21 +87,95 @@ private:
     return unknown ? QString() : text;
   }
 
+  // A key element read to its end; most keys are one run of text, compared where it lies.
+  Key readKey() {
+    Key key = Key::Other;
+    int runs = 0;
+    bool unknown = false;
+    QString joined;
+    while (going()) {
+      const QXmlStreamReader::TokenType token = xml_.readNext();
+      if (token == QXmlStreamReader::Characters) {
+        if (++runs == 1) key = keyOf(xml_.text());
+        joined += xml_.text();
+      } else if (token == QXmlStreamReader::StartElement) {
+        xml_.skipCurrentElement();
+      } else if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid) {
+        break;
+      } else if (token == QXmlStreamReader::EntityReference) {
+        unknown = true;
+      }
+    }
+    if (unknown) return Key::Other;
+    return runs > 1 ? keyOf(joined) : key;
+  }
+
+  // Calls value(key) for each key and the element after it; value must read that element to its end.
+  template <class F> void readDictionary(F value) {
+    Key key = Key::Other;
+    bool haveKey = false;
+    while (nextChild()) {
+      if (named("key")) {
+        key = readKey();
+        haveKey = true;
+        continue;
+      }
+      if (haveKey)
+        value(key);
+      else
+        xml_.skipCurrentElement();
+      haveKey = false;
+    }
+  }
+
+  void readDocument() {
+    if (!nextChild()) return;
+    if (named("plist") && !nextChild()) return;
+    if (named("dict")) readTopDictionary();
+  }
+
+  void readTopDictionary() {
+    bool versionSeen = false, listSeen = false;
+    readDictionary([&](Key key) {
+      if (!versionSeen && key == Key::ApplicationVersion && named("string")) {
+        versionSeen = true;
+        scan_.version = readText();
+      } else if (!listSeen && key == Key::MasterImageList && (named("dict") || named("array"))) {
+        listSeen = true;
+        readMasterList();
+      } else {
+        xml_.skipCurrentElement();
+      }
+    });
+  }
+
+  void readMasterList() {
+    auto entryOrSkip = [&] {
+      if (named("dict"))
+        readEntry();
+      else
+        xml_.skipCurrentElement();
+    };
+    if (named("array")) {
+      while (nextChild())
+        entryOrSkip();
+    } else {
+      readDictionary([&](Key) { entryOrSkip(); });
+    }
+  }
+
   void readEntry() {
     Entry e;
-    readDictionary([&](const QString& key) {
-      const bool isString = xml_.name() == QLatin1String("string");
-      if (!isString) {
-        xml_.skipCurrentElement(); // a nested dictionary or any other value belongs to this entry
-        return;
-      }
-      const QString text = readString();
-      if (key == QLatin1String("MediaType")) {
+    readDictionary([&](Key key) {
+      // A nested dictionary or any other value belongs to this entry and is passed over.
+      if (key == Key::Other || !named("string")) return xml_.skipCurrentElement();
+      const QString text = readText();
+      if (key == Key::MediaType) {
         e.isMovie = text == QLatin1String("Movie");
-      } else if (key == QLatin1String("ImagePath")) {
+      } else if (key == Key::ImagePath) {
         e.hasImagePath = true;
         e.imagePath = text;
-      } else if (key == QLatin1String("OriginalPath")) {
+      } else if (key == Key::OriginalPath) {
         e.hasOriginalPath = true;
         e.originalPath = text;
       }
