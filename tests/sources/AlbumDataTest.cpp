@@ -99,8 +99,11 @@ TEST(AlbumData, EntitiesAreDecodedAndOtherListsAreNotEntries) {
   const QByteArray top = versionKey("6.0.6") + "\t<key>List of Albums</key>\n\t<array>\n\t\t<dict>\n" +
                          "\t\t\t<key>MediaType</key><string>Movie</string>\n" +
                          "\t\t\t<key>ImagePath</key><string>/album.mov</string>\n\t\t</dict>\n\t</array>\n";
-  const AlbumData::Scan scan = read(album(movie(1, "/movies/Tom &amp; Jerry &#233;t&#xE9;.mov"), top));
-  EXPECT_EQ(scan.moviePaths, std::vector<QString>({QString::fromUtf8("/movies/Tom & Jerry été.mov")}));
+  const QByteArray keyWithReference = "\t\t<key>2</key>\n\t\t<dict><key>Media&#84;ype</key><string>Movie</string>"
+                                      "<key>Image&#x50;ath</key><string>/key.mov</string></dict>\n";
+  const AlbumData::Scan scan =
+      read(album(movie(1, "/movies/Tom &amp; Jerry &#233;t&#xE9;.mov") + keyWithReference, top));
+  EXPECT_EQ(scan.moviePaths, std::vector<QString>({QString::fromUtf8("/movies/Tom & Jerry été.mov"), "/key.mov"}));
 }
 
 TEST(AlbumData, ADocumentDeclaringEntitiesIsRefusedUnread) {
