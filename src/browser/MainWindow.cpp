@@ -40,10 +40,15 @@ void MainWindow::BindEvents() {
   Bind<ESToolbarSeparator>("SpaceButton2", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton2_Open(); }; });
   Bind<ESToolbarButton>("ExportiTunesButton",
                         [this](ESToolbarButton& b) { b.Open = [this] { ExportiTunesButton_Open(); }; });
-  Bind<ESToolbarButton>("OpeniPodButton", [this](ESToolbarButton& b) { b.Open = [this] { OpeniPodButton_Open(); }; });
+  Bind<ESToolbarButton>("OpeniPodButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { OpeniPodButton_Open(); };
+    b.Action = [this] { OpeniPodButton_Action(); };
+  });
   Bind<ESToolbarSeparator>("SpaceButton3", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton3_Open(); }; });
-  Bind<ESToolbarButton>("OpeniPhotoButton",
-                        [this](ESToolbarButton& b) { b.Open = [this] { OpeniPhotoButton_Open(); }; });
+  Bind<ESToolbarButton>("OpeniPhotoButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { OpeniPhotoButton_Open(); };
+    b.Action = [this] { OpeniPhotoButton_Action(); };
+  });
   // Favorites column
   Bind<ListBox>("ListBox1", [this](ListBox& l) {
     l.Open = [this] { ListBox1_Open(); };

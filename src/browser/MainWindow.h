@@ -82,6 +82,16 @@ public:
   void Crawl(const FolderItem& folder);
   void Event_DropObject(const std::vector<FolderItem>& items) override;
 
+  // iPod source (MainWindowiPod.cpp)
+  void OpeniPodButton_Action();
+  void LoadNewiPodMovies();
+  void LoadiPod(const FolderItem& volume);
+
+  // iPhoto library source (MainWindowiPhoto.cpp)
+  void OpeniPhotoButton_Action();
+  void LoadNewiPhotoMovies();
+  void ParseiPhotoDB(const FolderItem& albumFile);
+
   // Update check (MainWindowUpdate.cpp)
   void CheckVersion();
   void TCPSocket1_Connected();

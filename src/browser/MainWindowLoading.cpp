@@ -23,24 +23,6 @@ constexpr size_t TestBatch = 256;
 
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
-// A folder's entry names, sorted by name with case ignored: Linux lists a folder in no fixed order.
-std::vector<QString> SortedEntryNames(const QString& folderPath) {
-  std::vector<QString> names;
-  DIR* dir = opendir(QFile::encodeName(folderPath).constData());
-  if (!dir) return names; // an unreadable folder holds nothing for us
-  while (dirent* entry = readdir(dir)) {
-    const QString name = QFile::decodeName(entry->d_name);
-    if (name == "." || name == "..") continue;
-    names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-  });
-  return names;
-}
-
 void StoreMovie(const FolderItem& item, int& n) {
   // Past the room made before the crawl, both lists grow rather than drop a movie.
   if (n > Module1.MovieFolderitem.Ubound()) Module1.MovieFolderitem.Redim(std::max(2 * n, ListRoom) - 1);

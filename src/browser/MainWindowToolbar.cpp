@@ -44,13 +44,9 @@ void MainWindow::ExportiTunesButton_Open() {
   ExportiTunesButton().SetEnabled(false);
 }
 void MainWindow::SpaceButton3_Open() { SpaceButton3().itemIndex = 10; }
-void MainWindow::OpeniPodButton_Open() {
-  OpenButton(OpeniPodButton(), 11, iPodicon(), iPodicon_mask(), "iPod Movies");
-  OpeniPodButton().SetEnabled(false);
-}
+void MainWindow::OpeniPodButton_Open() { OpenButton(OpeniPodButton(), 11, iPodicon(), iPodicon_mask(), "iPod Movies"); }
 void MainWindow::OpeniPhotoButton_Open() {
   OpenButton(OpeniPhotoButton(), 12, iPhoto(), iPhoto_mask(), "iPhoto Movies");
-  OpeniPhotoButton().SetEnabled(false);
 }
 
 void MainWindow::LoadFolderCommand() {

@@ -31,10 +31,30 @@ FolderItem ScriptedDialogs::nextFile(const QString& prompt) {
   return file;
 }
 
-FolderItem ScriptedDialogs::SelectFolder(const QString& prompt) { return nextFile(prompt); }
+FolderItem ScriptedDialogs::nextFile(const QString& kind, const QString& prompt, const FolderItem& initialFolder,
+                                     const QString& title) {
+  DialogKinds.append(kind);
+  Titles.append(title);
+  InitialFolders.append(initialFolder.IsNil() ? QString() : initialFolder.NativePath());
+  return nextFile(prompt);
+}
+
+FolderItem ScriptedDialogs::SelectFolder(const QString& prompt) {
+  return nextFile("SelectFolder", prompt, FolderItem(), QString());
+}
+FolderItem ScriptedDialogs::SaveAs(const QString& prompt, const QString&) {
+  return nextFile("SaveAs", prompt, FolderItem(), QString());
+}
+FolderItem ScriptedDialogs::OpenFile(const QString& prompt) {
+  return nextFile("OpenFile", prompt, FolderItem(), QString());
+}
+FolderItem ScriptedDialogs::SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) {
+  return nextFile("SelectFolder", prompt, initialFolder, title);
+}
+FolderItem ScriptedDialogs::OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) {
+  return nextFile("OpenFile", prompt, initialFolder, title);
+}
 FolderItem ScriptedDialogs::SelectFolder(const SelectFolderOptions& options) {
   FolderOptions.push_back(options);
-  return nextFile(options.Prompt);
+  return nextFile("SelectFolder", options.Prompt, options.InitialFolder, options.Title);
 }
-FolderItem ScriptedDialogs::SaveAs(const QString& prompt, const QString&) { return nextFile(prompt); }
-FolderItem ScriptedDialogs::OpenFile(const QString& prompt) { return nextFile(prompt); }

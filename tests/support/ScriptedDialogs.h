@@ -17,6 +17,11 @@ public:
   QStringList Messages;  // message boxes, in order
   QStringList Questions; // yes/no questions, in order
   QStringList Prompts;   // file and folder dialogs, in order
+  // For each of Prompts: the dialog's kind ("SelectFolder", "OpenFile", "SaveAs"), title and initial
+  // folder ("" when none was given).
+  QStringList DialogKinds;
+  QStringList Titles;
+  QStringList InitialFolders;
   std::deque<bool> Answers;
   std::deque<FolderItem> Files;
   std::vector<SelectFolderOptions> FolderOptions; // every select-folder dialog's options, in order
@@ -27,7 +32,11 @@ public:
   FolderItem SelectFolder(const SelectFolderOptions& options) override;
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override;
   FolderItem OpenFile(const QString& prompt) override;
+  FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) override;
+  FolderItem OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) override;
 
 private:
   FolderItem nextFile(const QString& prompt);
+  FolderItem nextFile(const QString& kind, const QString& prompt, const FolderItem& initialFolder,
+                      const QString& title);
 };

@@ -1,5 +1,7 @@
 #include "platform/desktop/MacAlias.h"
 
+#include "platform/desktop/Volumes.h"
+
 #include "platform/framework/BinaryStream.h"
 
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 // Record layout, integers big-endian:
 //   "KVAL", version 1 (1 byte), kind (1 byte: 1 file, 2 folder),
@@ -103,24 +104,6 @@ std::optional<struct stat> statOf(const QString& path) {
 
 uint8_t kindOf(const struct stat& st) { return S_ISDIR(st.st_mode) ? kindFolder : kindFile; }
 
-// mountinfo escapes blanks, tabs, newlines and backslashes as octal.
-QString unescapeMountField(const QString& field) {
-  QString out;
-  for (qsizetype i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      bool ok = false;
-      const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-      if (ok) {
-        out += QChar(code);
-        i += 3;
-        continue;
-      }
-    }
-    out += field[i];
-  }
-  return out;
-}
-
 std::vector<MountedVolume> systemVolumes() {
   std::map<dev_t, QString> uuids;
   const QDir byUuid(QStringLiteral("/dev/disk/by-uuid"));
@@ -128,17 +111,11 @@ std::vector<MountedVolume> systemVolumes() {
     if (const auto st = statOf(byUuid.filePath(name)); st && S_ISBLK(st->st_mode)) uuids[st->st_rdev] = name;
 
   std::vector<MountedVolume> volumes;
-  QFile mountinfo(QStringLiteral("/proc/self/mountinfo"));
-  if (!mountinfo.open(QIODevice::ReadOnly)) return volumes;
-  for (const QByteArray& rawLine : mountinfo.readAll().split('\n')) {
-    const QStringList fields = QString::fromLocal8Bit(rawLine).split(' ');
-    if (fields.size() < 5) continue;
-    const QStringList majorMinor = fields[2].split(':');
-    if (majorMinor.size() != 2) continue;
+  for (const MountInfoEntry& e : ParseMountInfo(SystemMountInfo())) {
     MountedVolume v;
-    v.device = makedev(majorMinor[0].toUInt(), majorMinor[1].toUInt());
-    v.root = unescapeMountField(fields[3]);
-    v.mountPoint = unescapeMountField(fields[4]);
+    v.device = e.device;
+    v.root = e.root;
+    v.mountPoint = e.mountPoint;
     if (auto found = uuids.find(static_cast<dev_t>(v.device)); found != uuids.end()) v.uuid = found->second;
     volumes.push_back(v);
   }
@@ -257,4 +234,9 @@ FolderItem MacAliasMBS::Resolve(const FolderItem& relPath, int mode) const {
   for (const QString& path : moved)
     if (sameKind(path, false)) return FolderItem(path);
   return FolderItem();
+}
+
+FolderItem MacAliasMBS::RecordedTarget() const {
+  const auto p = parse(record_);
+  return p ? FolderItem(p->path) : FolderItem();
 }

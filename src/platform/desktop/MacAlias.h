@@ -34,6 +34,8 @@ public:
   // The file the record refers to, or nil; a damaged record is nil, never a fault. Mode 1 resolves
   // without asking the user.
   FolderItem Resolve(const FolderItem& relPath, int mode) const;
+  // Where the target was when the alias was made, found or not; nil for a damaged record.
+  FolderItem RecordedTarget() const;
 
   // The mounted file systems, from the system; tests replace the list.
   static std::vector<MountedVolume> MountedVolumes();

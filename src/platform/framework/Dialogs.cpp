@@ -65,6 +65,22 @@ public:
     const QString path = QFileDialog::getOpenFileName(dialogParent(), prompt);
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
+
+  FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) override {
+    const QString path =
+        QFileDialog::getExistingDirectory(dialogParent(), caption(prompt, title), startPath(initialFolder));
+    return path.isEmpty() ? FolderItem() : FolderItem(path);
+  }
+
+  FolderItem OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) override {
+    const QString path = QFileDialog::getOpenFileName(dialogParent(), caption(prompt, title), startPath(initialFolder));
+    return path.isEmpty() ? FolderItem() : FolderItem(path);
+  }
+
+private:
+  // Qt's file dialogs show one text: the title, or the prompt when there is none.
+  static QString caption(const QString& prompt, const QString& title) { return title.isEmpty() ? prompt : title; }
+  static QString startPath(const FolderItem& folder) { return folder.IsNil() ? QString() : folder.NativePath(); }
 };
 
 std::unique_ptr<Dialogs>& current() {

@@ -26,6 +26,9 @@ public:
   virtual FolderItem SelectFolder(const SelectFolderOptions& options) { return SelectFolder(options.Prompt); }
   virtual FolderItem SaveAs(const QString& prompt, const QString& suggestedName) = 0;
   virtual FolderItem OpenFile(const QString& prompt) = 0;
+  // The same dialogs starting in a given folder (nil: wherever the system starts) with a title of their own.
+  virtual FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) = 0;
+  virtual FolderItem OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) = 0;
 };
 
 Dialogs& CurrentDialogs();

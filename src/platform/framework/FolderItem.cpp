@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FolderItem::FolderItem(const QString& path) : path_(path.isEmpty() ? QString() : QDir::cleanPath(path)) {}
 
@@ -74,6 +78,53 @@ FolderItem FolderItem::Child(const QString& name) const {
   // A child is one name inside this folder, never a way out of it.
   if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) return FolderItem();
   return FolderItem(path_ + (path_.endsWith('/') ? "" : "/") + name);
+}
+
+int FolderItem::Count() const {
+  requireItem();
+  entries_ = std::make_shared<const std::vector<QString>>(SortedEntryNames(path_));
+  return static_cast<int>(entries_->size());
+}
+
+FolderItem FolderItem::Item(int index) const {
+  requireItem();
+  if (!entries_) Count();
+  if (index < 1 || index > static_cast<int>(entries_->size())) return FolderItem();
+  return Child((*entries_)[static_cast<size_t>(index - 1)]);
+}
+
+std::unique_ptr<QFile> FolderItem::OpenRegularForReading() const {
+  requireItem();
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto file = std::make_unique<QFile>();
+  if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return file;
+}
+
+std::vector<QString> SortedEntryNames(const QString& folderPath) {
+  std::vector<QString> names;
+  DIR* dir = opendir(QFile::encodeName(folderPath).constData());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (name == "." || name == "..") continue;
+    names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+  });
+  return names;
 }
 
 bool FolderItem::WriteReplacing(const QByteArray& content) const {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class QFile;
 
 // A reference to a file or folder that may not exist yet, or nil. Asking a nil item anything raises
 // NilObjectException, as a nil handle would.
@@ -32,6 +36,16 @@ public:
   FolderItem Parent() const; // nil at the root
   FolderItem Child(const QString& name) const;
 
+  // The folder's direct items in name order, case ignored, counted from 1. Count() takes a fresh look
+  // at the folder (0 for anything but a folder); Item(j) answers from the last look and is nil outside
+  // 1 to Count().
+  int Count() const;
+  FolderItem Item(int index) const;
+
+  // The file opened for reading without waiting on it; null unless it is a regular file that opens, so a
+  // FIFO in a file's place never blocks.
+  std::unique_ptr<QFile> OpenRegularForReading() const;
+
   // Writes the whole file through a scratch file that replaces the old one only once complete;
   // false, with the old file whole, when anything fails.
   bool WriteReplacing(const QByteArray& content) const;
@@ -39,7 +53,12 @@ public:
 private:
   void requireItem() const;
   QString path_;
+  mutable std::shared_ptr<const std::vector<QString>> entries_; // the names of the last look
 };
+
+// A folder's entry names, sorted by name with case ignored: Linux lists a folder in no fixed order.
+// Empty for anything unreadable.
+std::vector<QString> SortedEntryNames(const QString& folderPath);
 
 // The user's folders the program writes into.
 namespace SpecialFolder {

@@ -1,0 +1,27 @@
+#include "browser/MovieList.h"
+
+#include "shell/Module1.h"
+
+#include <algorithm>
+
+namespace MovieList {
+void Reset() {
+  Module1.MovieFolderitem.Redim(-1);
+  Module1.MovieFolderItemLabel.Redim(-1);
+  Module1.MovieFolderitem.Redim(Room - 1);
+  Module1.MovieFolderItemLabel.Redim(Room - 1);
+}
+
+void Store(const FolderItem& item, int& n) {
+  if (n > Module1.MovieFolderitem.Ubound()) Module1.MovieFolderitem.Redim(std::max(2 * n, Room) - 1);
+  if (n > Module1.MovieFolderItemLabel.Ubound()) Module1.MovieFolderItemLabel.Redim(std::max(2 * n, Room) - 1);
+  Module1.MovieFolderitem(n) = item;
+  ++n;
+}
+
+void Finish(int n) {
+  Module1.MovieFolderitem.Redim(n - 1);
+  Module1.FirstMovie = 0;
+  Module1.TotalMovies = n;
+}
+} // namespace MovieList

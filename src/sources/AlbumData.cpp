@@ -1,0 +1,206 @@
+#include "sources/AlbumData.h"
+
+#include <QIODevice>
+#include <QXmlStreamReader>
+
+namespace AlbumData {
+namespace {
+constexpr qsizetype MaxPathBytes = 4096;
+
+// The keys the scan looks at; every other key's value is skipped unread.
+enum class Key { Other, ApplicationVersion, MasterImageList, MediaType, ImagePath, OriginalPath };
+
+Key keyOf(QStringView text) {
+  if (text == QLatin1String("MediaType")) return Key::MediaType;
+  if (text == QLatin1String("ImagePath")) return Key::ImagePath;
+  if (text == QLatin1String("OriginalPath")) return Key::OriginalPath;
+  if (text == QLatin1String("Application Version")) return Key::ApplicationVersion;
+  if (text == QLatin1String("Master Image List")) return Key::MasterImageList;
+  return Key::Other;
+}
+
+struct Entry {
+  bool isMovie = false;
+  bool hasImagePath = false, hasOriginalPath = false;
+  QString imagePath, originalPath;
+};
+
+class Reader {
+public:
+  Reader(QIODevice& device, const std::function<bool()>& afterEntry) : xml_(&device), afterEntry_(afterEntry) {}
+
+  Scan Run() {
+    std::vector<Entry> movies;
+    movies_ = &movies;
+    readDocument();
+    scan_.damaged = xml_.hasError() && !scan_.refused && !stopped_;
+    // The version may stand anywhere in the top-level dictionary, so the key is chosen once all is read.
+    const bool original = PathKey(scan_.version) == QLatin1String("OriginalPath");
+    for (const Entry& e : movies) {
+      if (original ? e.hasOriginalPath : e.hasImagePath)
+        scan_.moviePaths.push_back(original ? e.originalPath : e.imagePath);
+    }
+    return scan_;
+  }
+
+private:
+  bool going() const { return !stopped_ && !xml_.hasError(); }
+  bool named(const char* name) const { return xml_.name() == QLatin1String(name); }
+
+  // The next start element inside the current one; false at its end.
+  bool nextChild() {
+    while (going()) {
+      const QXmlStreamReader::TokenType token = xml_.readNext();
+      if (token == QXmlStreamReader::StartElement) return true;
+      if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::EndDocument ||
+          token == QXmlStreamReader::Invalid)
+        return false;
+      if (token == QXmlStreamReader::DTD && declaresEntities()) {
+        scan_.refused = true;
+        stopped_ = true;
+      }
+    }
+    return false;
+  }
+
+  bool declaresEntities() {
+    return !xml_.entityDeclarations().isEmpty() || xml_.text().contains(QLatin1String("<!ENTITY"));
+  }
+
+  // The text of the element at hand, entities decoded, read to its end; empty when it refers to an
+  // entity nobody declared (the document leaves its declarations to an outside DTD that is never read),
+  // since its text cannot be known.
+  QString readText() {
+    QString text;
+    bool unknown = false;
+    while (going()) {
+      const QXmlStreamReader::TokenType token = xml_.readNext();
+      if (token == QXmlStreamReader::Characters)
+        text += xml_.text();
+      else if (token == QXmlStreamReader::EntityReference)
+        unknown = true;
+      else if (token == QXmlStreamReader::StartElement)
+        xml_.skipCurrentElement();
+      else if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid)
+        break;
+    }
+    return unknown ? QString() : text;
+  }
+
+  // A key element read to its end; most keys are one run of text, compared where it lies.
+  Key readKey() {
+    Key key = Key::Other;
+    int runs = 0;
+    bool unknown = false;
+    QString joined;
+    while (going()) {
+      const QXmlStreamReader::TokenType token = xml_.readNext();
+      if (token == QXmlStreamReader::Characters) {
+        if (++runs == 1) key = keyOf(xml_.text());
+        joined += xml_.text();
+      } else if (token == QXmlStreamReader::StartElement) {
+        xml_.skipCurrentElement();
+      } else if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid) {
+        break;
+      } else if (token == QXmlStreamReader::EntityReference) {
+        unknown = true;
+      }
+    }
+    if (unknown) return Key::Other;
+    return runs > 1 ? keyOf(joined) : key;
+  }
+
+  // Calls value(key) for each key and the element after it; value must read that element to its end.
+  template <class F> void readDictionary(F value) {
+    Key key = Key::Other;
+    bool haveKey = false;
+    while (nextChild()) {
+      if (named("key")) {
+        key = readKey();
+        haveKey = true;
+        continue;
+      }
+      if (haveKey)
+        value(key);
+      else
+        xml_.skipCurrentElement();
+      haveKey = false;
+    }
+  }
+
+  void readDocument() {
+    if (!nextChild()) return;
+    if (named("plist") && !nextChild()) return;
+    if (named("dict")) readTopDictionary();
+  }
+
+  void readTopDictionary() {
+    bool versionSeen = false, listSeen = false;
+    readDictionary([&](Key key) {
+      if (!versionSeen && key == Key::ApplicationVersion && named("string")) {
+        versionSeen = true;
+        scan_.version = readText();
+      } else if (!listSeen && key == Key::MasterImageList && (named("dict") || named("array"))) {
+        listSeen = true;
+        readMasterList();
+      } else {
+        xml_.skipCurrentElement();
+      }
+    });
+  }
+
+  void readMasterList() {
+    auto entryOrSkip = [&] {
+      if (named("dict"))
+        readEntry();
+      else
+        xml_.skipCurrentElement();
+    };
+    if (named("array")) {
+      while (nextChild())
+        entryOrSkip();
+    } else {
+      readDictionary([&](Key) { entryOrSkip(); });
+    }
+  }
+
+  void readEntry() {
+    Entry e;
+    readDictionary([&](Key key) {
+      // A nested dictionary or any other value belongs to this entry and is passed over.
+      if (key == Key::Other || !named("string")) return xml_.skipCurrentElement();
+      const QString text = readText();
+      if (key == Key::MediaType) {
+        e.isMovie = text == QLatin1String("Movie");
+      } else if (key == Key::ImagePath) {
+        e.hasImagePath = true;
+        e.imagePath = text;
+      } else if (key == Key::OriginalPath) {
+        e.hasOriginalPath = true;
+        e.originalPath = text;
+      }
+    });
+    if (xml_.hasError()) return; // an entry cut off by damage is not taken
+    ++scan_.entries;
+    if (e.isMovie) movies_->push_back(std::move(e));
+    if (afterEntry_ && !afterEntry_()) stopped_ = true;
+  }
+
+  QXmlStreamReader xml_;
+  const std::function<bool()>& afterEntry_;
+  std::vector<Entry>* movies_ = nullptr;
+  Scan scan_;
+  bool stopped_ = false;
+};
+} // namespace
+
+QString PathKey(const QString& version) {
+  return version.startsWith('5') ? QStringLiteral("OriginalPath") : QStringLiteral("ImagePath");
+}
+
+Scan Read(QIODevice& device, const std::function<bool()>& afterEntry) { return Reader(device, afterEntry).Run(); }
+
+bool NamesFile(const QString& path) {
+  return path.startsWith('/') && !path.contains(QChar(0)) && path.toUtf8().size() <= MaxPathBytes;
+}
+} // namespace AlbumData

@@ -1,0 +1,176 @@
+#include "sources/AlbumData.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+const QByteArray Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                        "<plist version=\"1.0\">\n<dict>\n";
+
+QByteArray versionKey(const QByteArray& version) {
+  return "\t<key>Application Version</key>\n\t<string>" + version + "</string>\n";
+}
+
+QByteArray movie(int id, const QByteArray& imagePath, const QByteArray& originalPath = {}) {
+  QByteArray e = "\t\t<key>" + QByteArray::number(id) + "</key>\n\t\t<dict>\n\t\t\t<key>MediaType</key>\n" +
+                 "\t\t\t<string>Movie</string>\n\t\t\t<key>Caption</key>\n\t\t\t<string>clip</string>\n";
+  if (!imagePath.isNull()) e += "\t\t\t<key>ImagePath</key>\n\t\t\t<string>" + imagePath + "</string>\n";
+  if (!originalPath.isNull()) e += "\t\t\t<key>OriginalPath</key>\n\t\t\t<string>" + originalPath + "</string>\n";
+  return e + "\t\t</dict>\n";
+}
+
+QByteArray image(int id, const QByteArray& path) {
+  return "\t\t<key>" + QByteArray::number(id) + "</key>\n\t\t<dict>\n\t\t\t<key>MediaType</key>\n" +
+         "\t\t\t<string>Image</string>\n\t\t\t<key>ImagePath</key>\n\t\t\t<string>" + path + "</string>\n\t\t</dict>\n";
+}
+
+QByteArray album(const QByteArray& entries, const QByteArray& top = versionKey("6.0.6")) {
+  return Head + top + "\t<key>Master Image List</key>\n\t<dict>\n" + entries + "\t</dict>\n</dict>\n</plist>\n";
+}
+
+AlbumData::Scan read(const QByteArray& bytes, const std::function<bool()>& afterEntry = {}) {
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  return AlbumData::Read(buffer, afterEntry);
+}
+
+std::vector<QString> paths(std::initializer_list<const char*> list) {
+  return std::vector<QString>(list.begin(), list.end());
+}
+} // namespace
+
+TEST(AlbumData, TheVersionChoosesThePathKey) {
+  struct Case {
+    QByteArray top;
+    const char* expected;
+  };
+  const Case cases[] = {{versionKey("5.0.4"), "/orig/a.mov"},
+                        {versionKey("6.0.6"), "/image/a.mov"},
+                        {versionKey("7.1.5"), "/image/a.mov"},
+                        {QByteArray(), "/image/a.mov"},
+                        {versionKey(""), "/image/a.mov"}};
+  for (const Case& c : cases) {
+    const AlbumData::Scan scan = read(album(movie(1, "/image/a.mov", "/orig/a.mov"), c.top));
+    EXPECT_EQ(scan.moviePaths, paths({c.expected})) << c.top.toStdString();
+    EXPECT_FALSE(scan.damaged);
+  }
+  // The version counts wherever it stands in the top dictionary, but only there.
+  const QByteArray late = Head + "\t<key>Master Image List</key>\n\t<dict>\n" +
+                          movie(1, "/image/a.mov", "/orig/a.mov") + "\t</dict>\n" + versionKey("5.0") +
+                          "</dict>\n</plist>\n";
+  EXPECT_EQ(read(late).moviePaths, paths({"/orig/a.mov"}));
+  const QByteArray nested = album(movie(1, "/image/a.mov", "/orig/a.mov"),
+                                  "\t<key>Other</key>\n\t<dict>\n" + versionKey("5.0.4") + "\t</dict>\n");
+  EXPECT_EQ(read(nested).moviePaths, paths({"/image/a.mov"}));
+}
+
+TEST(AlbumData, AnEntryIsAMovieByItsOwnMediaTypeWhateverTheKeyOrder) {
+  const QByteArray pathFirst = "\t\t<key>2</key>\n\t\t<dict>\n\t\t\t<key>ImagePath</key>\n"
+                               "\t\t\t<string>/b.mov</string>\n\t\t\t<key>MediaType</key>\n"
+                               "\t\t\t<string>Movie</string>\n\t\t</dict>\n";
+  const QByteArray movieLater = "\t\t<key>3</key>\n\t\t<dict>\n\t\t\t<key>MediaType</key>\n"
+                                "\t\t\t<string>Image</string>\n\t\t\t<key>Comment</key>\n\t\t\t<string>Movie</string>\n"
+                                "\t\t\t<key>ImagePath</key>\n\t\t\t<string>/c.jpg</string>\n\t\t</dict>\n";
+  const QByteArray nestedDict = "\t\t<key>4</key>\n\t\t<dict>\n\t\t\t<key>MediaType</key>\n"
+                                "\t\t\t<string>Movie</string>\n\t\t\t<key>Faces</key>\n\t\t\t<dict>\n"
+                                "\t\t\t\t<key>MediaType</key><string>Image</string>\n"
+                                "\t\t\t\t<key>ImagePath</key><string>/inner.jpg</string>\n\t\t\t</dict>\n"
+                                "\t\t\t<key>ImagePath</key>\n\t\t\t<string>/d.mov</string>\n\t\t</dict>\n";
+  const QByteArray nestedMovie = "\t\t<key>5</key>\n\t\t<dict>\n\t\t\t<key>MediaType</key>\n"
+                                 "\t\t\t<string>Image</string>\n\t\t\t<key>Inner</key>\n\t\t\t<dict>\n"
+                                 "\t\t\t\t<key>MediaType</key><string>Movie</string>\n"
+                                 "\t\t\t\t<key>ImagePath</key><string>/inner.mov</string>\n\t\t\t</dict>\n"
+                                 "\t\t\t<key>ImagePath</key>\n\t\t\t<string>/e.jpg</string>\n\t\t</dict>\n";
+  const QByteArray noPath = "\t\t<key>6</key>\n\t\t<dict>\n\t\t\t<key>MediaType</key>\n"
+                            "\t\t\t<string>Movie</string>\n\t\t</dict>\n";
+  const AlbumData::Scan scan =
+      read(album(movie(1, "/a.mov") + pathFirst + movieLater + nestedDict + nestedMovie + noPath + image(7, "/f.jpg")));
+  EXPECT_EQ(scan.moviePaths, paths({"/a.mov", "/b.mov", "/d.mov"}));
+  EXPECT_EQ(scan.entries, 7);
+}
+
+TEST(AlbumData, EntitiesAreDecodedAndOtherListsAreNotEntries) {
+  const QByteArray top = versionKey("6.0.6") + "\t<key>List of Albums</key>\n\t<array>\n\t\t<dict>\n" +
+                         "\t\t\t<key>MediaType</key><string>Movie</string>\n" +
+                         "\t\t\t<key>ImagePath</key><string>/album.mov</string>\n\t\t</dict>\n\t</array>\n";
+  const QByteArray keyWithReference = "\t\t<key>2</key>\n\t\t<dict><key>Media&#84;ype</key><string>Movie</string>"
+                                      "<key>Image&#x50;ath</key><string>/key.mov</string></dict>\n";
+  const AlbumData::Scan scan =
+      read(album(movie(1, "/movies/Tom &amp; Jerry &#233;t&#xE9;.mov") + keyWithReference, top));
+  EXPECT_EQ(scan.moviePaths, std::vector<QString>({QString::fromUtf8("/movies/Tom & Jerry été.mov"), "/key.mov"}));
+}
+
+TEST(AlbumData, ADocumentDeclaringEntitiesIsRefusedUnread) {
+  QTemporaryDir dir;
+  // Were the external entity ever opened, the pipe would hold the scan for good.
+  const QByteArray pipe = QFile::encodeName(dir.filePath("secret"));
+  ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+  const QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY secret SYSTEM \"file://" + pipe +
+                              "\">]>\n<plist version=\"1.0\">\n<dict>\n\t<key>Master Image List</key>\n\t<dict>\n" +
+                              movie(1, "/a&secret;.mov") + movie(2, "/b.mov") + "\t</dict>\n</dict>\n</plist>\n";
+  QByteArray bomb =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
+  for (char c = 'b'; c <= 'k'; ++c) {
+    const QByteArray prev(1, char(c - 1));
+    bomb += "<!ENTITY " + QByteArray(1, c) + " \"" + ("&" + prev + ";").repeated(10) + "\">\n";
+  }
+  bomb += "]>\n<plist version=\"1.0\">\n<dict>\n\t<key>Master Image List</key>\n\t<dict>\n" + movie(1, "/&k;.mov") +
+          movie(2, "/b.mov") + "\t</dict>\n</dict>\n</plist>\n";
+  for (const QByteArray& doc : {external, bomb}) {
+    int entries = 0;
+    const AlbumData::Scan scan = read(doc, [&] { return ++entries, true; });
+    EXPECT_TRUE(scan.refused);
+    EXPECT_TRUE(scan.moviePaths.empty());
+    EXPECT_EQ(entries, 0);
+  }
+}
+
+TEST(AlbumData, ABrokenDocumentKeepsTheMoviesBeforeTheBreak) {
+  const QByteArray whole = album(movie(1, "/a.mov") + movie(2, "/b.mov") + movie(3, "/c.mov"));
+  const AlbumData::Scan truncated = read(whole.left(whole.indexOf("/c.mov")));
+  EXPECT_EQ(truncated.moviePaths, paths({"/a.mov", "/b.mov"}));
+  EXPECT_TRUE(truncated.damaged);
+
+  QByteArray broken = whole;
+  broken.replace("<key>2</key>", "<key>2</kez>");
+  const AlbumData::Scan mismatched = read(broken);
+  EXPECT_EQ(mismatched.moviePaths, paths({"/a.mov"}));
+  EXPECT_TRUE(mismatched.damaged);
+
+  // Without a DTD an unknown entity breaks the document; with one left outside it, the path is unknown.
+  QByteArray undeclared = album(movie(1, "/a.mov") + movie(2, "/&nbsp;.mov") + movie(3, "/c.mov"));
+  EXPECT_EQ(read(undeclared).moviePaths, paths({"/a.mov", "", "/c.mov"}));
+  undeclared.remove(undeclared.indexOf("<!DOCTYPE"), undeclared.indexOf("<plist") - undeclared.indexOf("<!DOCTYPE"));
+  EXPECT_EQ(read(undeclared).moviePaths, paths({"/a.mov"}));
+  EXPECT_TRUE(read(undeclared).damaged);
+
+  EXPECT_TRUE(read("").moviePaths.empty());
+  EXPECT_TRUE(read("not xml at all").moviePaths.empty());
+  EXPECT_TRUE(read(Head + versionKey("6.0.6") + "</dict></plist>").moviePaths.empty());
+}
+
+TEST(AlbumData, ScanStopsAfterTheEntryWhereItIsToldTo) {
+  int entries = 0;
+  const AlbumData::Scan scan =
+      read(album(movie(1, "/a.mov") + image(2, "/b.jpg") + movie(3, "/c.mov") + movie(4, "/d.mov")),
+           [&] { return ++entries < 3; });
+  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(scan.moviePaths, paths({"/a.mov", "/c.mov"}));
+  EXPECT_FALSE(scan.damaged);
+}
+
+TEST(AlbumData, APathNamesAFileOnlyWhenAbsoluteAndOfUsualLength) {
+  EXPECT_TRUE(AlbumData::NamesFile("/Users/me/Pictures/clip.mov"));
+  EXPECT_TRUE(AlbumData::NamesFile("/" + QString(4095, 'a')));
+  EXPECT_FALSE(AlbumData::NamesFile("/" + QString(4096, 'a')));
+  EXPECT_FALSE(AlbumData::NamesFile("/" + QString(2048, QChar(0xE9)))); // 4097 bytes in UTF-8
+  EXPECT_FALSE(AlbumData::NamesFile("Pictures/clip.mov"));
+  EXPECT_FALSE(AlbumData::NamesFile("file:///clip.mov"));
+  EXPECT_FALSE(AlbumData::NamesFile(""));
+}
