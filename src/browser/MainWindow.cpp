@@ -16,6 +16,7 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
+  Bind<ESToolbarButton>("RenameButton", [this](ESToolbarButton& b) { b.Action = [this] { RenameButton_Action(); }; });
 }
 
 void MainWindow::Event_Open() {

@@ -96,6 +96,9 @@ public:
   QString CreateAliasRecord(const FolderItem& f);
   FolderItem DecodeAliasRecord(const QString& record);
 
+  // Batch rename (MainWindowRename.cpp)
+  void RenameButton_Action();
+
   void Event_Open() override;
   void Event_Close() override;
 

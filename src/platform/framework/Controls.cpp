@@ -7,6 +7,8 @@
 #include "platform/framework/MultiLineLabel.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
+#include "platform/framework/ScrollBar.h"
+#include "platform/framework/Separator.h"
 #include "platform/framework/Window.h"
 
 #include <QCheckBox>
@@ -117,9 +119,23 @@ protected:
     if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
     QLineEdit::keyPressEvent(event);
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint p = event->position().toPoint();
+    consumed_ = owner_.MouseDown && owner_.MouseDown(p.x(), p.y());
+    if (!consumed_) QLineEdit::mousePressEvent(event);
+  }
+  // After a consumed press, the drag and release would move the selection made by the handler.
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!consumed_) QLineEdit::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!consumed_) QLineEdit::mouseReleaseEvent(event);
+    consumed_ = false;
+  }
 
 private:
   EditField& owner_;
+  bool consumed_ = false;
 };
 
 std::function<QString(const QStringList&)>& menuChooser() {
@@ -182,9 +198,16 @@ Canvas::Canvas(Window& owner, const QString& name, int index) : Control(owner, n
 
 bool Canvas::LastClickWasContextual() { return lastClickContextual; }
 
+void Canvas::Scroll(int dx, int dy) {
+  if (dx != 0 || dy != 0) Widget()->scroll(dx, dy);
+}
+
 void Canvas::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   EraseBackground = design.value("eraseBackground").toBool(true);
+  pane_ = design.value("pane").toBool(false);
+  // Scrolled pixels are kept, so the pane paints all of itself.
+  if (pane_) Widget()->setAttribute(Qt::WA_OpaquePaintEvent, EraseBackground);
 }
 
 Label::Label(Window& owner, const QString& name, int index) : Control(owner, name, index) {
@@ -219,6 +242,28 @@ EditField::EditField(Window& owner, const QString& name, int index) : Control(ow
 QString EditField::Text() const { return static_cast<QLineEdit*>(Widget())->text(); }
 void EditField::SetText(const QString& text) { static_cast<QLineEdit*>(Widget())->setText(text); }
 void EditField::SelectAll() { static_cast<QLineEdit*>(Widget())->selectAll(); }
+
+int EditField::SelStart() const {
+  const auto* edit = static_cast<QLineEdit*>(Widget());
+  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+void EditField::SetSelStart(int start) { static_cast<QLineEdit*>(Widget())->setCursorPosition(start); }
+
+int EditField::SelLength() const { return static_cast<QLineEdit*>(Widget())->selectionLength(); }
+
+void EditField::SetSelLength(int length) {
+  const int start = SelStart();
+  auto* edit = static_cast<QLineEdit*>(Widget());
+  if (length > 0)
+    edit->setSelection(start, length);
+  else
+    edit->setCursorPosition(start);
+}
+
+void EditField::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
+
+bool EditField::HasFocus() const { return Widget()->window()->focusWidget() == Widget(); }
 
 void EditField::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
@@ -392,4 +437,6 @@ void RegisterFrameworkControls() {
   RegisterControlClass<PushButton>("PushButton");
   RegisterControlClass<DisclosureTriangle>("DisclosureTriangle");
   RegisterControlClass<MultiLineLabel>("MultiLineLabel");
+  RegisterControlClass<ScrollBar>("ScrollBar");
+  RegisterControlClass<Separator>("Separator");
 }
