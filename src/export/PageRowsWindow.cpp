@@ -145,7 +145,11 @@ void PageRowsWindow::paintPoster(Canvas& canvas, Graphics& g) {
     g.FillRect(0, 0, w, h);
     return;
   }
-  g.DrawPicture(*ScaleMBS(poster, w, h, true, 0), 0, 0);
+  // Scaled once per poster and size: a drag of the thumb repaints rows at every step.
+  ScaledPoster& scaled = scaledPosters_[path];
+  if (scaled.source != poster || !scaled.picture || scaled.picture->Width() != w || scaled.picture->Height() != h)
+    scaled = {poster, ScaleMBS(poster, w, h, true, 0)};
+  g.DrawPicture(*scaled.picture, 0, 0);
 }
 
 void PageRowsWindow::reportPosterFault(const QString& text) {

@@ -2,12 +2,14 @@
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/MultiLineLabel.h"
+#include "platform/framework/Picture.h"
 #include "platform/framework/PushButton.h"
 #include "platform/framework/ScrollBar.h"
 #include "platform/framework/Separator.h"
 #include "platform/framework/Window.h"
 
 #include <QStringList>
+#include <map>
 #include <set>
 
 // The design the batch rename and export windows share: one row per thumbnail cell shown on the
@@ -67,6 +69,11 @@ private:
   void paintPoster(Canvas& canvas, Graphics& g);
   void reportPosterFault(const QString& text);
 
+  struct ScaledPoster {
+    PictureRef source;
+    PictureRef picture;
+  };
+  std::map<QString, ScaledPoster> scaledPosters_;
   bool buildingRows_ = false;
   std::set<QString> postersRequested_;
   std::set<QString> postersMissing_;
