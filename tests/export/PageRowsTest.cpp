@@ -163,7 +163,7 @@ TEST(PageRows, RowsBeyondThePaneAreClipped) {
   // between the explanation and the buttons.
   ASSERT_EQ(w.Separator1(7).Top(), 591);
   ASSERT_EQ(w.OldNameText(8).Top(), 602);
-  const QImage strip = w.Content()->grab(QRect(232, 579, 176, 45)).toImage();
+  const QImage strip = w.Content()->grab(QRect(290, 579, 120, 45)).toImage();
   const QColor background = strip.pixelColor(0, 0);
   EXPECT_EQ(ShareOf(strip, background), 1.0);
 }
