@@ -1,8 +1,7 @@
 // The rename window on a page of 100 movies with cached posters: from the toolbar's Rename to every row
 // built and the visible posters painted, then the scroll bar's thumb dragged from top to bottom.
-#include "browser/MainWindow.h"
 #include "export/BatchRenameWindow.h"
-#include "shell/Module1.h"
+#include "grid/GridHelpers.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/TestEnvironment.h"
@@ -47,15 +46,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 100; ++i)
     QFile::copy(movie, QString("%1/m%2.mov").arg(dir).arg(i, 3, 10, QChar('0')));
 
-  Module1 = ModuleState();
-  Module1.NumOfCols = 4, Module1.NumOfRows = 5, Module1.leftBorder = 160, Module1.oldLeftBorder = 160;
-  Module1.topBorder = 67, Module1.bottomBorder = 10, Module1.thMovieWidth = 160, Module1.thMovieHeight = 120;
-  Module1.xSpacer = 10, Module1.ySpacer = 15, Module1.maxNumPlayers = 100, Module1.TextSpacerPad = 0;
-  Module1.ExtensionsString = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
-  Module1.CrawlDeep = true;
-  Module1.CR = QString(QChar(13));
-  MainWindow& browser = MainWindow::Instance();
-  browser.CreateThumbnailCells();
+  MainWindow& browser = OpenBrowserWithCells();
   browser.AutoNumMovies().SetValue(true);
   browser.LoadNewMovies(FolderItem(dir));
   for (int i = 0; i <= Module1.MovieFolderitem.Ubound(); ++i)

@@ -3,7 +3,6 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -14,11 +13,6 @@ QByteArray Read(const QString& path) {
 }
 
 QStringList Entries(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
-
-void Type(QWidget* widget, Qt::Key key, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(widget, &press);
-}
 
 const QColor Red(255, 0, 0);
 const QColor Black(0, 0, 0);
@@ -31,11 +25,11 @@ TEST(BatchRename, TypingMarksARowAndEmptyingTheFieldUnmarksIt) {
   BatchRenameWindow& w = OpenRenameWindow();
   QWidget* field = w.NewNameField(0).Widget();
   EXPECT_EQ(w.OldNameText(0).TextColor(), Black);
-  Type(field, Qt::Key_X, "x");
+  TypeKey(field, Qt::Key_X, "x");
   EXPECT_EQ(w.NewNameField(0).Text(), "x");
   EXPECT_EQ(w.OldNameText(0).TextColor(), Red);
   EXPECT_EQ(w.OldNameText(1).TextColor(), Black) << "only its own row";
-  Type(field, Qt::Key_Backspace, QString());
+  TypeKey(field, Qt::Key_Backspace, QString());
   EXPECT_EQ(w.OldNameText(0).TextColor(), Black);
   w.NewNameField(1).SetText("by the program");
   EXPECT_EQ(w.OldNameText(1).TextColor(), Red);
@@ -65,7 +59,7 @@ TEST(BatchRename, AClickIntoAnEmptyFieldFillsInTheNameAndSelectsItsStem) {
   auto* clip = static_cast<QLineEdit*>(w.NewNameField(2).Widget());
   ClickAt(clip, QPoint(300, 10));
   clip->setSelection(0, 4);
-  Type(clip, Qt::Key_Z, "z");
+  TypeKey(clip, Qt::Key_Z, "z");
   EXPECT_EQ(clip->text(), "z.mov");
   ClickAt(clip, QPoint(2, 10));
   EXPECT_EQ(clip->text(), "z.mov");

@@ -6,10 +6,10 @@
 #include "export/BatchRenameWindow.h"
 #include "platform/media/Movie.h"
 #include "support/EventLoop.h"
+#include "support/Input.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -42,14 +42,6 @@ inline BatchRenameWindow& OpenRenameWindow() {
   BatchRenameWindow* w = BatchRenameWindow::Existing();
   EXPECT_NE(w, nullptr);
   return *w;
-}
-
-inline void ClickAt(QWidget* widget, QPoint at) {
-  const QPoint global = widget->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
 }
 
 // The poster canvas as painted once the posters of the page are cached.

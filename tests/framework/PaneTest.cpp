@@ -2,12 +2,12 @@
 #include "platform/framework/ScrollBar.h"
 #include "platform/framework/Window.h"
 #include "support/EventLoop.h"
+#include "support/Input.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -100,14 +100,6 @@ int RedPixels(const QImage& image) {
   return red;
 }
 
-void Click(QWidget* widget, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
 } // namespace
 
 TEST(Pane, ControlsOnItKeepWindowCoordinatesAreClippedAndScrollWithIt) {
@@ -207,14 +199,14 @@ TEST(Controls, EditFieldMouseDownCanConsumeTheClickAndSetsTheSelection) {
     field.SetSelLength(4);
     return true;
   };
-  Click(edit, QPoint(150, 10));
+  ClickAt(edit, QPoint(150, 10));
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0], QPoint(150, 10)) << "in the field's own pixels";
   EXPECT_EQ(edit->selectedText(), "clip") << "the consumed click left the handler's selection alone";
   EXPECT_TRUE(field.HasFocus());
 
   w.fieldMouseDown = [](int, int) { return false; };
-  Click(edit, QPoint(150, 10));
+  ClickAt(edit, QPoint(150, 10));
   EXPECT_EQ(field.SelLength(), 0) << "an unconsumed click places the caret";
   EXPECT_EQ(field.SelStart(), 8);
   w.Close();
