@@ -16,7 +16,10 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
-  Bind<ESToolbarButton>("RenameButton", [this](ESToolbarButton& b) { b.Action = [this] { RenameButton_Action(); }; });
+  Bind<ESToolbarButton>("RenameButton", [this](ESToolbarButton& b) {
+    b.SetEnabled(true);
+    b.Action = [this] { RenameButton_Action(); };
+  });
 }
 
 void MainWindow::Event_Open() {

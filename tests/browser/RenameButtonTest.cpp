@@ -28,6 +28,7 @@ TEST(RenameButton, RefusesTheIPodAndIPhotoAndOpensOnlyOnANonEmptyPage) {
     Module1.iPodIsLoaded = c.iPod;
     Module1.iPhotoIsLoaded = c.iPhoto;
     Module1.numDisplayedMovies = c.perPage;
+    EXPECT_TRUE(w.RenameButton().Enabled());
     w.RenameButton().Action();
     const QStringList expected = c.message.isEmpty() ? QStringList() : QStringList{c.message};
     EXPECT_EQ(ScriptedDialogs::Current().Messages, expected) << c.message.toStdString();
