@@ -13,7 +13,7 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
-  // Toolbar items: each button keeps its one binder here (a later Bind of the same name replaces it).
+  // Toolbar items, each with its one binder here.
   Bind<ESToolbarButton>("LoadButton", [this](ESToolbarButton& b) {
     b.Open = [this] { LoadButton_Open(); };
     b.Action = [this] { LoadButton_Action(); };
@@ -35,7 +35,10 @@ void MainWindow::BindEvents() {
     f.KeyDown = [this](const QString& key) { return NumDisplayedMoviesField_KeyDown(key); };
   });
   Bind<ESToolbarSeparator>("SpaceButton", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton_Open(); }; });
-  Bind<ESToolbarButton>("RenameButton", [this](ESToolbarButton& b) { b.Open = [this] { RenameButton_Open(); }; });
+  Bind<ESToolbarButton>("RenameButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { RenameButton_Open(); };
+    b.Action = [this] { RenameButton_Action(); };
+  });
   Bind<ESToolbarButton>("ExportButton", [this](ESToolbarButton& b) { b.Open = [this] { ExportButton_Open(); }; });
   Bind<ESToolbarSeparator>("SpaceButton2", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton2_Open(); }; });
   Bind<ESToolbarButton>("ExportiTunesButton",

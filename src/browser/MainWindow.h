@@ -110,6 +110,9 @@ public:
   QString CreateAliasRecord(const FolderItem& f);
   FolderItem DecodeAliasRecord(const QString& record);
 
+  // Batch rename (MainWindowRename.cpp)
+  void RenameButton_Action();
+
   // Toolbar (MainWindowToolbar.cpp)
   void LoadButton_Open();
   void AddButton_Open();

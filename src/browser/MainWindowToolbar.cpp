@@ -31,10 +31,7 @@ void MainWindow::NextPageButton_Open() { OpenButton(NextPageButton(), 5, forwd32
 void MainWindow::SpaceButton2_Open() { SpaceButton2().itemIndex = 6; }
 
 // The next five stay disabled until what they open exists.
-void MainWindow::RenameButton_Open() {
-  OpenButton(RenameButton(), 7, edit32(), edit32mask(), "Rename");
-  RenameButton().SetEnabled(false);
-}
+void MainWindow::RenameButton_Open() { OpenButton(RenameButton(), 7, edit32(), edit32mask(), "Rename"); }
 void MainWindow::ExportButton_Open() {
   OpenButton(ExportButton(), 8, open32(), open32mask(), "Export");
   ExportButton().SetEnabled(false);

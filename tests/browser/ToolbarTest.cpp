@@ -23,12 +23,12 @@ TEST(Toolbar, ItemsInTheirOrderWithCaptionsAndIcons) {
       {"LastPageButton", "Last Page", back32(), back32mask(), true},
       {"NextPageButton", "Next Page", forwd32(), forwd32mask(), true},
       {"SpaceButton2", "", nullptr, nullptr, true},
-      {"RenameButton", "Rename", edit32(), edit32mask(), false},
+      {"RenameButton", "Rename", edit32(), edit32mask(), true},
       {"ExportButton", "Export", open32(), open32mask(), false},
       {"ExportiTunesButton", "Export for iPod", encoding_32(), encoding_32_mask(), false},
       {"SpaceButton3", "", nullptr, nullptr, true},
-      {"OpeniPodButton", "iPod Movies", iPodicon(), iPodicon_mask(), false},
-      {"OpeniPhotoButton", "iPhoto Movies", iPhoto(), iPhoto_mask(), false},
+      {"OpeniPodButton", "iPod Movies", iPodicon(), iPodicon_mask(), true},
+      {"OpeniPhotoButton", "iPhoto Movies", iPhoto(), iPhoto_mask(), true},
   };
   const auto items = w.ToolbarControl().Items();
   ASSERT_EQ(items.size(), expected.size());
@@ -57,15 +57,15 @@ TEST(Toolbar, ItemsInTheirOrderWithCaptionsAndIcons) {
   EXPECT_THROW(w.ToolbarControl().InitWithView(0), NilObjectException);
 }
 
-TEST(Toolbar, TheDisabledFiveRaiseNothing) {
+TEST(Toolbar, TheDisabledButtonsRaiseNothing) {
   Fixtures fx;
   MainWindow& w = OpenBrowserWithCells();
   w.LoadNewMovies(FolderItem(MovieFolder("five", fx.MovH264Aac(), 3)));
   ASSERT_EQ(Module1.numDisplayedMovies, 3);
   ProgressOpenings progress;
-  const std::vector<ESToolbarButton*> five = {&w.RenameButton(), &w.ExportButton(), &w.ExportiTunesButton(),
-                                              &w.OpeniPodButton(), &w.OpeniPhotoButton()};
-  for (ESToolbarButton* b : five) {
+  // The buttons whose windows are not there yet.
+  const std::vector<ESToolbarButton*> disabled = {&w.ExportButton(), &w.ExportiTunesButton()};
+  for (ESToolbarButton* b : disabled) {
     EXPECT_FALSE(b->Action) << b->Name().toStdString();
     Click(b->Widget());
   }
@@ -79,7 +79,7 @@ TEST(Toolbar, TheDisabledFiveRaiseNothing) {
     ++disabledOffered;
     w.EndCapButton().ChooseOverflow(i);
   }
-  EXPECT_EQ(disabledOffered, 5);
+  EXPECT_EQ(disabledOffered, static_cast<int>(disabled.size()));
   EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
   EXPECT_TRUE(ScriptedDialogs::Current().Prompts.isEmpty());
   EXPECT_EQ(progress.count, 0);

@@ -12,8 +12,10 @@ Control::~Control() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  for (Control* child : children_)
+  for (Control* child : children_) {
     child->parent_ = nullptr;
+    if (child->pane_ == this) child->pane_ = nullptr;
+  }
   delete widget_.data();
 }
 
@@ -23,8 +25,8 @@ void Control::AttachWidget(QWidget* widget) {
   widget->setObjectName(index_ >= 0 ? name_ + "(" + QString::number(index_) + ")" : name_);
 }
 
-int Control::Left() const { return widget_ ? widget_->x() : bounds_.x(); }
-int Control::Top() const { return widget_ ? widget_->y() : bounds_.y(); }
+int Control::Left() const { return widget_ ? widget_->x() + (pane_ ? pane_->Left() : 0) : bounds_.x(); }
+int Control::Top() const { return widget_ ? widget_->y() + (pane_ ? pane_->Top() : 0) : bounds_.y(); }
 int Control::Width() const { return widget_ ? widget_->width() : bounds_.width(); }
 int Control::Height() const { return widget_ ? widget_->height() : bounds_.height(); }
 
@@ -34,12 +36,13 @@ void Control::SetBounds(int left, int top, int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (widget_)
-    widget_->setGeometry(left, top, width, height);
+    widget_->setGeometry(left - (pane_ ? pane_->Left() : 0), top - (pane_ ? pane_->Top() : 0), width, height);
   else
     bounds_ = QRect(left, top, width, height);
   if (dx != 0 || dy != 0)
     for (Control* child : children_)
-      child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
+      if (child->pane_ != this) // a pane's widgets move with it
+        child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
 }
 
 void Control::SetVisible(bool visible) {
@@ -59,6 +62,14 @@ void Control::SetParent(Control* parent) {
   }
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
+  Control* pane = parent && parent->HoldsWidgets() && parent->Widget() ? parent : nullptr;
+  if (pane != pane_ && widget_) {
+    const QRect bounds(Left(), Top(), Width(), Height());
+    widget_->setParent(pane ? pane->Widget() : owner_.Content());
+    pane_ = pane;
+    widget_->setGeometry(bounds.translated(pane ? -QPoint(pane->Left(), pane->Top()) : QPoint()));
+    widget_->setVisible(visible_);
+  }
 }
 
 void Control::Refresh() {

@@ -43,7 +43,10 @@ public:
   bool LockLeft = false, LockTop = false, LockRight = false, LockBottom = false;
 
   Control* Parent() const { return parent_; }
+  // Placed on a control that holds widgets (a pane), the control's widget becomes the pane's child and
+  // is clipped by it; its geometry stays in window coordinates.
   void SetParent(Control* parent);
+  virtual bool HoldsWidgets() const { return false; }
   const std::vector<Control*>& Children() const { return children_; }
 
   virtual QWidget* Widget() const { return widget_.data(); }
@@ -72,6 +75,7 @@ private:
   bool visible_ = true;
   bool enabled_ = true;
   Control* parent_ = nullptr;
+  Control* pane_ = nullptr; // the control whose widget holds this one's, if any
   std::vector<Control*> children_;
 };
 

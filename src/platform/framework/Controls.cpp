@@ -11,6 +11,8 @@
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
 #include "platform/framework/RadioButton.h"
+#include "platform/framework/ScrollBar.h"
+#include "platform/framework/Separator.h"
 #include "platform/framework/Slider.h"
 #include "platform/framework/Timer.h"
 #include "platform/framework/Window.h"
@@ -124,9 +126,23 @@ protected:
     if (dispatchKeyDown(owner_.KeyDown, event)) return;
     QLineEdit::keyPressEvent(event);
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint p = event->position().toPoint();
+    consumed_ = owner_.MouseDown && owner_.MouseDown(p.x(), p.y());
+    if (!consumed_) QLineEdit::mousePressEvent(event);
+  }
+  // After a consumed press, the drag and release would move the selection made by the handler.
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!consumed_) QLineEdit::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!consumed_) QLineEdit::mouseReleaseEvent(event);
+    consumed_ = false;
+  }
 
 private:
   EditField& owner_;
+  bool consumed_ = false;
 };
 
 // The several-line form of an edit field: Return makes a new line.
@@ -220,9 +236,16 @@ bool Canvas::LastClickWasContextual() { return lastClickContextual; }
 
 bool KeyDownWithCommand() { return keyWithCommand; }
 
+void Canvas::Scroll(int dx, int dy) {
+  if (dx != 0 || dy != 0) Widget()->scroll(dx, dy);
+}
+
 void Canvas::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   EraseBackground = design.value("eraseBackground").toBool(true);
+  pane_ = design.value("pane").toBool(false);
+  // Scrolled pixels are kept, so the pane paints all of itself.
+  if (pane_) Widget()->setAttribute(Qt::WA_OpaquePaintEvent, EraseBackground);
 }
 
 Label::Label(Window& owner, const QString& name, int index) : Control(owner, name, index) {
@@ -286,6 +309,28 @@ void EditField::applyMultiLineDesign(const QJsonObject& design) {
   palette.setColor(QPalette::Base, designedColor(design, "backColor", Qt::white));
   area->setPalette(palette);
 }
+
+int EditField::SelStart() const {
+  const auto* edit = static_cast<QLineEdit*>(Widget());
+  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+void EditField::SetSelStart(int start) { static_cast<QLineEdit*>(Widget())->setCursorPosition(start); }
+
+int EditField::SelLength() const { return static_cast<QLineEdit*>(Widget())->selectionLength(); }
+
+void EditField::SetSelLength(int length) {
+  const int start = SelStart();
+  auto* edit = static_cast<QLineEdit*>(Widget());
+  if (length > 0)
+    edit->setSelection(start, length);
+  else
+    edit->setCursorPosition(start);
+}
+
+void EditField::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
+
+bool EditField::HasFocus() const { return Widget()->window()->focusWidget() == Widget(); }
 
 void EditField::ApplyDesign(const QJsonObject& design) {
   if (design.value("multiLine").toBool(false)) return applyMultiLineDesign(design);
@@ -476,4 +521,6 @@ void RegisterFrameworkControls() {
   RegisterControlClass<Timer>("Timer");
   RegisterControlClass<Slider>("Slider");
   RegisterControlClass<ColumnListBox>("ColumnListBox");
+  RegisterControlClass<ScrollBar>("ScrollBar");
+  RegisterControlClass<Separator>("Separator");
 }

@@ -32,7 +32,15 @@ public:
   // Whether the last press on any canvas was a contextual (secondary button) click.
   static bool LastClickWasContextual();
 
+  // A canvas designed as a pane holds the widgets of the controls placed on it and clips them.
+  bool HoldsWidgets() const override { return pane_; }
+  // Moves the pane's pixels and the controls on it by dx, dy; their Left and Top follow.
+  void Scroll(int dx, int dy);
+
   void ApplyDesign(const QJsonObject& design) override;
+
+private:
+  bool pane_ = false;
 };
 
 class Label : public Control {
@@ -61,9 +69,20 @@ public:
   QString Text() const;
   void SetText(const QString& text);
   void SelectAll();
+  // The selection in characters; with none, SelStart is the caret and SelLength 0. Setting SelStart
+  // places the caret there, SetSelLength selects from SelStart.
+  int SelStart() const;
+  void SetSelStart(int start);
+  int SelLength() const;
+  void SetSelLength(int length);
+  void SetFocus();
+  // Whether the field is its window's focus, active or not.
+  bool HasFocus() const;
 
   std::function<bool(const QString& key)> KeyDown;
   std::function<void()> TextChange;
+  // Returns true to consume the click: the field's own click handling does not run.
+  std::function<bool(int x, int y)> MouseDown;
 
   void ApplyDesign(const QJsonObject& design) override;
 

@@ -3,14 +3,45 @@
 #include "platform/framework/Faults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+int realNoReplaceRename(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+int (*noReplaceRename)(const char*, const char*) = realNoReplaceRename;
+
+// For file systems without the flag: a new link fails on a taken name, as the flag would.
+int linkThenUnlink(const char* from, const char* to) {
+  if (::link(from, to) != 0) return errno;
+  if (::unlink(from) != 0) {
+    const int error = errno;
+    ::unlink(to);
+    return error;
+  }
+  return 0;
+}
+
+// The taken name is the file itself under other letter case, on a disk that ignores case.
+bool sameFileOtherCase(const QString& from, const QString& to) {
+  struct stat a {
+  }, b{};
+  if (::lstat(QFile::encodeName(from).constData(), &a) != 0 || ::lstat(QFile::encodeName(to).constData(), &b) != 0)
+    return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         QFileInfo(from).fileName().compare(QFileInfo(to).fileName(), Qt::CaseInsensitive) == 0;
+}
+} // namespace
 
 FolderItem::FolderItem(const QString& path) : path_(path.isEmpty() ? QString() : QDir::cleanPath(path)) {}
 
@@ -137,6 +168,59 @@ bool FolderItem::WriteReplacing(const QByteArray& content) const {
     return false;
   }
   return out.commit();
+}
+
+int FolderItem::ErrorCodeFor(int systemError, bool folderGone) {
+  switch (systemError) {
+  case ENOENT: return folderGone ? 100 : 101;
+  case EACCES:
+  case EPERM:
+  case EROFS: return 102;
+  case ENOMEM: return 103;
+  case EBUSY:
+  case ETXTBSY: return 104;
+  case EEXIST:
+  case ENOTEMPTY:
+  case EISDIR:
+  case ENOTDIR:
+  case EINVAL:
+  case ENAMETOOLONG: return 105;
+  default: return systemError;
+  }
+}
+
+void FolderItem::SetNoReplaceRenameForTests(int (*rename)(const char*, const char*)) {
+  noReplaceRename = rename ? rename : realNoReplaceRename;
+}
+
+bool FolderItem::SetName(const QString& newName) {
+  requireItem();
+  lastErrorCode_ = 0;
+  const QByteArray name = QFile::encodeName(newName);
+  if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0') || name.size() > 255) {
+    lastErrorCode_ = 105;
+    return false;
+  }
+  if (name == QFile::encodeName(Name())) return true;
+  const QString folder = QFileInfo(path_).path();
+  const QString target = QDir::cleanPath(folder + "/" + newName);
+  const QByteArray from = QFile::encodeName(path_);
+  const QByteArray to = QFile::encodeName(target);
+  int error = 0;
+  if (noReplaceRename(from.constData(), to.constData()) != 0) {
+    error = errno;
+    if (error == EEXIST && sameFileOtherCase(path_, target))
+      error = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    else if (error == EINVAL || error == ENOSYS)
+      error = linkThenUnlink(from.constData(), to.constData());
+  }
+  if (error != 0) {
+    struct stat st {};
+    lastErrorCode_ = ErrorCodeFor(error, ::stat(QFile::encodeName(folder).constData(), &st) != 0);
+    return false;
+  }
+  path_ = target;
+  return true;
 }
 
 namespace SpecialFolder {

@@ -50,10 +50,23 @@ public:
   // false, with the old file whole, when anything fails.
   bool WriteReplacing(const QByteArray& content) const;
 
+  // Renames the item in its folder, never replacing another file; afterwards the item names the
+  // renamed file. A name that is not one plain name of at most 255 bytes is refused untouched (105).
+  // The current name again is nothing to do. False with LastErrorCode() set on failure.
+  bool SetName(const QString& newName);
+  // 0 after a success; otherwise the code of the last failed operation (see ErrorCodeFor).
+  int LastErrorCode() const { return lastErrorCode_; }
+  // The program's code for a system error: 100 folder gone, 101 not found, 102 access denied,
+  // 103 out of memory, 104 in use, 105 invalid name or name taken; any other error its own number.
+  static int ErrorCodeFor(int systemError, bool folderGone);
+  // Tests stand in for a file system that refuses renames without replacing (null: the real call).
+  static void SetNoReplaceRenameForTests(int (*rename)(const char* from, const char* to));
+
 private:
   void requireItem() const;
   QString path_;
   mutable std::shared_ptr<const std::vector<QString>> entries_; // the names of the last look
+  int lastErrorCode_ = 0;
 };
 
 // A folder's entry names, sorted by name with case ignored: Linux lists a folder in no fixed order.

@@ -1,5 +1,6 @@
 #include "platform/framework/Picture.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 Picture::Picture(int width, int height) : image_(width, height, QImage::Format_ARGB32_Premultiplied) {
@@ -24,7 +25,7 @@ QImage Picture::ApplyMask(const QImage& picture, const QImage& mask) {
 }
 
 Graphics::Graphics(QPainter& painter, int width, int height)
-    : ForeColor(Qt::black), painter_(painter), width_(width), height_(height) {}
+    : ForeColor(Qt::black), painter_(painter), baseFont_(painter.font()), width_(width), height_(height) {}
 
 void Graphics::usePen() {
   QPen pen(ForeColor);
@@ -53,13 +54,23 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
   painter_.drawLine(x1, y1, x2, y2);
 }
 
-void Graphics::DrawString(const QString& text, int x, int baselineY) {
-  usePen();
-  QFont font = painter_.font();
+void Graphics::useFont() {
+  QFont font = baseFont_;
+  if (!TextFont.isEmpty()) font.setFamily(TextFont);
   font.setPixelSize(TextSize);
   font.setBold(Bold);
   painter_.setFont(font);
+}
+
+void Graphics::DrawString(const QString& text, int x, int baselineY) {
+  usePen();
+  useFont();
   painter_.drawText(x, baselineY, text);
+}
+
+int Graphics::StringWidth(const QString& text) {
+  useFont();
+  return painter_.fontMetrics().horizontalAdvance(text);
 }
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y) { painter_.drawImage(x, y, picture.Image()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -45,11 +46,14 @@ public:
   int PenWidth = 1;
   int TextSize = 12;
   bool Bold = false;
+  QString TextFont; // a font family; empty for the system font
 
   void FillRect(int x, int y, int width, int height);
   void DrawRect(int x, int y, int width, int height);
   void DrawLine(int x1, int y1, int x2, int y2);
   void DrawString(const QString& text, int x, int baselineY);
+  // The width of text drawn in the current font, size and weight.
+  int StringWidth(const QString& text);
   void DrawPicture(const Picture& picture, int x, int y);
   void DrawPicture(const Picture& picture, int x, int y, int width, int height);
   void ClearRect(int x, int y, int width, int height);
@@ -57,7 +61,9 @@ public:
 
 private:
   void usePen();
+  void useFont();
   QPainter& painter_;
+  QFont baseFont_;
   int width_;
   int height_;
 };

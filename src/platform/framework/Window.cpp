@@ -218,6 +218,8 @@ void Window::SetPosition(int left, int top) {
 }
 
 void Window::Show() {
+  // A window closed by its own Open event stays closed.
+  if (closed_) return;
   native_->show();
   if (floatParent_) {
     native_->raise();
@@ -239,6 +241,7 @@ void Window::ShowApplicationModal() {
 }
 
 void Window::ShowWithin(Window& parent) {
+  if (closed_) return;
   if (&parent != this && !native_->isVisible()) {
     native_->setWindowModality(Qt::WindowModal);
     // A transient parent, not a widget parent: each window keeps owning its own widgets.
@@ -422,9 +425,15 @@ void Window::contentResized(const QSize& oldSize, const QSize& newSize) {
   if (!oldSize.isValid() || oldSize == newSize) return;
   const int dw = newSize.width() - oldSize.width();
   const int dh = newSize.height() - oldSize.height();
-  for (const auto& control : controls_) {
-    Control& c = *control;
-    int left = c.Left(), top = c.Top(), width = c.Width(), height = c.Height();
+  // Every control follows its anchors from where it stood before any moved: a pane moving first would
+  // otherwise carry the controls on it twice.
+  std::vector<QRect> before;
+  before.reserve(controls_.size());
+  for (const auto& control : controls_)
+    before.emplace_back(control->Left(), control->Top(), control->Width(), control->Height());
+  for (size_t k = 0; k < controls_.size(); ++k) {
+    Control& c = *controls_[k];
+    int left = before[k].x(), top = before[k].y(), width = before[k].width(), height = before[k].height();
     if (c.LockRight && c.LockLeft)
       width += dw;
     else if (c.LockRight)

@@ -158,8 +158,11 @@ protected:
   void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
   // The window's description; by default the one under resources/windows.
   virtual QJsonObject Description(const QString& className) const { return LoadWindowDescription(className); }
+  // A second binding of the same control runs after the first.
   template <class T> void Bind(const QString& name, std::function<void(T&)> binder) {
-    binders_[name] = [binder, name](Control& c) {
+    std::function<void(Control&)> earlier = binders_[name];
+    binders_[name] = [earlier, binder, name](Control& c) {
+      if (earlier) earlier(c);
       T* typed = dynamic_cast<T*>(&c);
       if (!typed) throw NilObjectException(("binding of " + name + " to a control of another class").toStdString());
       binder(*typed);
@@ -208,12 +211,13 @@ private:
   Window* floatParent_ = nullptr;
 };
 
-// One instance per window class: Instance() builds it on first use, Existing() never creates.
-template <class W> class WindowOf : public Window {
+// One instance per window class: Instance() builds it on first use, Existing() never creates. Windows
+// that share a design derive from their common base through Base.
+template <class W, class Base = Window> class WindowOf : public Base {
 public:
   static W& Instance() {
     if (!instance_) {
-      // A window closed by its own Open event has let go of instance_ already.
+      // A window that closes in its own Open event is still returned, closed, until the loop runs.
       W* made = new W();
       instance_ = made;
       made->Construct(W::ClassName());

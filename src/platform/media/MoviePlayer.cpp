@@ -85,6 +85,8 @@ private:
   MoviePlayer& owner_;
 };
 
+QColor MoviePlayer::NoMovieColor() { return NoMovieBlue; }
+
 MoviePlayer::MoviePlayer(Window& owner, const QString& name, int index) : Control(owner, name, index) {
   auto* widget = new PlayerWidget(*this);
   AttachWidget(widget);

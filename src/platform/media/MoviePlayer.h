@@ -19,6 +19,8 @@ public:
   ~MoviePlayer() override;
 
   static constexpr int ControllerHeight = 16;
+  // The blue of a player without a movie, which stands for a missing picture elsewhere too.
+  static QColor NoMovieColor();
 
   bool HasBorder = true;
   bool SpeakerVisible = true;

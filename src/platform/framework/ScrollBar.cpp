@@ -1,0 +1,41 @@
+#include "platform/framework/ScrollBar.h"
+
+#include <QJsonValue>
+#include <QScrollBar>
+
+namespace {
+QScrollBar* bar(const Control& c) { return static_cast<QScrollBar*>(c.Widget()); }
+} // namespace
+
+ScrollBar::ScrollBar(Window& owner, const QString& name, int index) : Control(owner, name, index) {
+  auto* widget = new QScrollBar(Qt::Vertical);
+  AttachWidget(widget);
+  QObject::connect(widget, &QScrollBar::valueChanged, widget, [this] {
+    if (ValueChanged) ValueChanged();
+  });
+}
+
+int ScrollBar::Minimum() const { return bar(*this)->minimum(); }
+// A minimum above the maximum raises the maximum with it, as Qt does.
+void ScrollBar::SetMinimum(int minimum) { bar(*this)->setMinimum(minimum); }
+int ScrollBar::Maximum() const { return bar(*this)->maximum(); }
+void ScrollBar::SetMaximum(int maximum) { bar(*this)->setMaximum(maximum); }
+int ScrollBar::Value() const { return bar(*this)->value(); }
+void ScrollBar::SetValue(int value) { bar(*this)->setValue(value); }
+int ScrollBar::LineStep() const { return bar(*this)->singleStep(); }
+void ScrollBar::SetLineStep(int step) { bar(*this)->setSingleStep(step); }
+int ScrollBar::PageStep() const { return bar(*this)->pageStep(); }
+void ScrollBar::SetPageStep(int step) { bar(*this)->setPageStep(step); }
+bool ScrollBar::LiveScroll() const { return bar(*this)->hasTracking(); }
+void ScrollBar::SetLiveScroll(bool live) { bar(*this)->setTracking(live); }
+
+void ScrollBar::ApplyDesign(const QJsonObject& design) {
+  Control::ApplyDesign(design);
+  QScrollBar* widget = bar(*this);
+  widget->setRange(design.value("minimum").toInt(0), design.value("maximum").toInt(100));
+  widget->setValue(design.value("value").toInt(0));
+  widget->setSingleStep(design.value("lineStep").toInt(1));
+  widget->setPageStep(design.value("pageStep").toInt(20));
+  widget->setTracking(design.value("liveScroll").toBool(false));
+  widget->setFocusPolicy(design.value("acceptFocus").toBool(false) ? Qt::StrongFocus : Qt::NoFocus);
+}
