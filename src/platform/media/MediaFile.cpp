@@ -1,6 +1,7 @@
 #include "platform/media/MediaFile.h"
 
 #include "platform/media/FirstBytes.h"
+#include "platform/media/MediaReading.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTransform>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -141,7 +143,9 @@ struct Source {
   int64_t size = 0;
   QElapsedTimer clock;
   int deadlineMs = kOpenDeadlineMs;
-  bool expired() const { return clock.hasExpired(deadlineMs); }
+  const std::atomic<bool>* stop = nullptr; // a long read's cancel request
+  std::atomic<int64_t> position{0};
+  bool expired() const { return clock.hasExpired(deadlineMs) || (stop && stop->load(std::memory_order_relaxed)); }
 };
 
 int readPacket(void* opaque, uint8_t* buffer, int size) {
@@ -152,6 +156,7 @@ int readPacket(void* opaque, uint8_t* buffer, int size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return AVERROR(errno);
     if (n == 0) return AVERROR_EOF;
+    source->position.fetch_add(n, std::memory_order_relaxed);
     return int(n);
   }
 }
@@ -161,6 +166,7 @@ int64_t seekTo(void* opaque, int64_t offset, int whence) {
   if (whence & AVSEEK_SIZE) return source->size;
   whence &= ~AVSEEK_FORCE;
   const off_t at = ::lseek(source->fd, off_t(offset), whence);
+  if (at >= 0) source->position.store(at, std::memory_order_relaxed);
   return at < 0 ? AVERROR(errno) : int64_t(at);
 }
 
@@ -251,6 +257,7 @@ public:
   AVFormatContext* Format() const { return format_; }
   const QByteArray& FormatName() const { return formatName_; }
   bool Expired() const { return source_.expired(); }
+  Source& Input() { return source_; }
 
 private:
   Source source_;
@@ -508,5 +515,34 @@ QString MovTagForCodec(int codecId, bool video) {
   const unsigned tag = av_codec_get_tag(tables, AVCodecID(codecId));
   return tag ? fourCharacters(tag) : QString();
 }
+
+} // namespace MediaFile
+
+namespace MediaFile {
+
+struct ReadingContainer::Impl {
+  Container container;
+};
+
+ReadingContainer::ReadingContainer() : impl_(std::make_unique<Impl>()) {}
+ReadingContainer::~ReadingContainer() = default;
+
+bool ReadingContainer::Open(const QString& path, const std::atomic<bool>* stop) {
+  Source& input = impl_->container.Input();
+  input.stop = stop;
+  if (!impl_->container.Open(path, kOpenDeadlineMs) || !impl_->container.CompleteStreamInfo()) return false;
+  // A conversion reads for as long as it takes; only the open is timed.
+  input.deadlineMs = -1;
+  return true;
+}
+
+AVFormatContext* ReadingContainer::Format() const { return impl_->container.Format(); }
+int64_t ReadingContainer::Size() const { return impl_->container.Input().size; }
+int64_t ReadingContainer::BytesRead() const {
+  return impl_->container.Input().position.load(std::memory_order_relaxed);
+}
+bool ReadingContainer::IsStill() const { return isStillFormat(impl_->container.FormatName().constData()); }
+bool ReadingContainer::IsCoverArt(const AVStream* stream) { return isCoverArt(stream); }
+int ReadingContainer::Rotation(const AVStream* stream) { return rotationOf(stream); }
 
 } // namespace MediaFile

@@ -1,0 +1,204 @@
+#include "platform/media/QTMovieExporterMBS.h"
+
+#include "platform/media/Transcoder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+struct QTMovieExporterMBS::Conversion {
+  Transcoder::Progress progress;
+  std::atomic<bool> done{false};
+  int result = 0;
+  int ownFd = -1; // opened here, closed when done
+  std::thread worker;
+
+  void Join() {
+    if (worker.joinable()) worker.join();
+    if (ownFd >= 0) {
+      ::close(ownFd);
+      ownFd = -1;
+    }
+  }
+};
+
+namespace {
+// Conversions still running, for quitting; touched on the event thread only.
+std::vector<QTMovieExporterMBS*>& running() {
+  static std::vector<QTMovieExporterMBS*> list;
+  return list;
+}
+
+void watchQuit() {
+  static bool connected = false;
+  if (connected || !QCoreApplication::instance()) return;
+  connected = true;
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                   [] { QTMovieExporterMBS::CancelAll(); });
+}
+} // namespace
+
+QTMovieExporterMBS::QTMovieExporterMBS() = default;
+
+QTMovieExporterMBS::~QTMovieExporterMBS() { stopConversion(); }
+
+void QTMovieExporterMBS::stopConversion() {
+  if (conversion_) {
+    conversion_->progress.cancel = true;
+    conversion_->Join();
+    conversion_.reset();
+  }
+  ticker_.reset();
+  auto& list = running();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void QTMovieExporterMBS::CancelAll() {
+  const std::vector<QTMovieExporterMBS*> list = running();
+  for (QTMovieExporterMBS* exporter : list)
+    if (exporter->conversion_) exporter->conversion_->progress.cancel = true;
+  for (QTMovieExporterMBS* exporter : list)
+    if (exporter->conversion_) exporter->conversion_->Join();
+}
+
+bool QTMovieExporterMBS::OpenExporter(const QString& subtype, const QString& manufacturer) {
+  container_.clear();
+  if (manufacturer != "appl" || (subtype != "MooV" && subtype != "mpg4")) {
+    lastError_ = AVERROR(ENOSYS);
+    return false;
+  }
+  // Both exporters' defaults write H.264 and AAC.
+  if (!Transcoder::EncoderAvailable("libx264") || !Transcoder::EncoderAvailable("aac")) {
+    lastError_ = AVERROR_ENCODER_NOT_FOUND;
+    return false;
+  }
+  container_ = subtype == "MooV" ? "mov" : "mp4";
+  settings_ = container_ == "mov" ? ExporterSettings::MovieDefaults() : ExporterSettings::Mpeg4Defaults();
+  settingsTaken_ = true;
+  lastError_ = 0;
+  return true;
+}
+
+QString QTMovieExporterMBS::Settings() const {
+  if (container_.isEmpty()) return QString();
+  return QString::fromLatin1(settings_.Write());
+}
+
+void QTMovieExporterMBS::SetSettings(const QString& text) {
+  if (container_.isEmpty()) {
+    settingsTaken_ = false;
+    return;
+  }
+  if (text.isEmpty()) {
+    settings_ = container_ == "mov" ? ExporterSettings::MovieDefaults() : ExporterSettings::Mpeg4Defaults();
+    settingsTaken_ = true;
+    return;
+  }
+  // A character above 0xFF is no byte, so no settings text.
+  for (QChar c : text)
+    if (c.unicode() > 0xff) {
+      settingsTaken_ = false;
+      return;
+    }
+  settingsTaken_ = ExporterSettings::Read(text.toLatin1(), container_, settings_);
+}
+
+void QTMovieExporterMBS::SetProgress(int mode) {
+  progress_ = mode;
+  lastError_ = container_.isEmpty() ? AVERROR(EINVAL) : settingsTaken_ ? 0 : SettingsNotTaken;
+}
+
+bool QTMovieExporterMBS::SetupDialog(const MovieRef&) {
+  if (container_.isEmpty()) {
+    lastError_ = AVERROR(EINVAL);
+    return false;
+  }
+  ExporterSettings edited = settings_;
+  if (!ShowExporterSetupDialog(edited)) return false;
+  settings_ = edited;
+  settingsTaken_ = true;
+  lastError_ = 0;
+  return true;
+}
+
+QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const MovieRef& movie, const FolderItem& file,
+                                                                          const QString&, const QString&, int,
+                                                                          int outputFd) {
+  stopConversion();
+  watchQuit();
+  auto conversion = std::make_shared<Conversion>();
+  conversion_ = conversion;
+  const auto failNow = [&](int code) {
+    conversion->result = code;
+    conversion->done = true;
+    return ConvertAwaiter{this, Thread::WaitUntil([] { return true; })};
+  };
+  if (container_.isEmpty() || !settingsTaken_)
+    return failNow(container_.isEmpty() ? AVERROR(EINVAL) : SettingsNotTaken);
+  if (!movie || file.IsNil()) return failNow(AVERROR(EINVAL));
+  int fd = outputFd;
+  if (fd < 0) {
+    const QByteArray path = QFile::encodeName(file.NativePath());
+    fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return failNow(AVERROR(errno));
+    conversion->ownFd = fd;
+  }
+  const QString source = movie->File().NativePath();
+  const ExporterSettings settings = settings_;
+  conversion->worker = std::thread([conversion, source, fd, settings] {
+    conversion->result = Transcoder::Run(source, fd, settings, conversion->progress);
+    conversion->done.store(true, std::memory_order_release);
+  });
+  running().push_back(this);
+  if (progress_ != 0) {
+    raiseProgress();
+    ticker_ = std::make_unique<QTimer>();
+    ticker_->setInterval(ProgressIntervalMs);
+    QObject::connect(ticker_.get(), &QTimer::timeout, [this] { raiseProgress(); });
+    ticker_->start();
+  }
+  std::weak_ptr<Conversion> weak = conversion;
+  return ConvertAwaiter{this, Thread::WaitUntil([weak] {
+                          auto c = weak.lock();
+                          return !c || c->done.load(std::memory_order_acquire);
+                        })};
+}
+
+void QTMovieExporterMBS::raiseProgress() {
+  if (!conversion_ || conversion_->done.load()) return;
+  const Transcoder::Progress& p = conversion_->progress;
+  double fraction = 0;
+  if (const int64_t duration = p.durationUs.load(); duration > 0)
+    fraction = double(p.outputUs.load()) / double(duration);
+  else if (const int64_t size = p.sizeBytes.load(); size > 0)
+    fraction = double(p.bytesRead.load()) / double(size);
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  std::shared_ptr<Conversion> keep = conversion_;
+  if (Event_ProgressUpdatePercent(fraction)) keep->progress.cancel = true;
+}
+
+bool QTMovieExporterMBS::finishConversion() {
+  ticker_.reset();
+  std::shared_ptr<Conversion> conversion = std::move(conversion_);
+  auto& list = running();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  if (!conversion) {
+    lastError_ = AVERROR(EINVAL);
+    return false;
+  }
+  conversion->Join();
+  // A cancel that came after the last packet still wins: the caller asked to stop.
+  lastError_ = conversion->progress.cancel.load() && conversion->result == 0 ? Cancelled : conversion->result;
+  if (conversion->result == Transcoder::Cancelled) lastError_ = Cancelled;
+  return lastError_ == 0;
+}
