@@ -5,6 +5,7 @@
 #include "platform/framework/FileTypes.h"
 #include "platform/framework/HTTPSocket.h"
 #include "platform/framework/MultiLineLabel.h"
+#include "platform/framework/PopupMenu.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
 #include "platform/framework/Window.h"
@@ -392,4 +393,5 @@ void RegisterFrameworkControls() {
   RegisterControlClass<PushButton>("PushButton");
   RegisterControlClass<DisclosureTriangle>("DisclosureTriangle");
   RegisterControlClass<MultiLineLabel>("MultiLineLabel");
+  RegisterControlClass<PopupMenu>("PopupMenu");
 }

@@ -50,6 +50,8 @@ public:
   // Shows the window modal to parent only, placed over it, and returns at once.
   void ShowWithin(Window& parent);
   void Hide();
+  // Redraws the window at once (WindowUpdateNow.cpp).
+  void UpdateNow();
   // Closes through the Close event; afterwards the window is gone and its accessor builds a new one.
   void Close();
   bool IsClosed() const { return closed_; }
