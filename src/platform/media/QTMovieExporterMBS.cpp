@@ -18,11 +18,11 @@ extern "C" {
 
 struct QTMovieExporterMBS::Conversion {
   Transcoder::Progress progress;
-  std::atomic<bool> done{false};
-  int result = 0;
-  int ownFd = -1; // opened here, closed when done
+  std::atomic<bool> exited{false}; // the worker has returned
+  int ownFd = -1;                  // opened here, closed once the worker is gone
   std::thread worker;
 
+  ~Conversion() { Join(); }
   void Join() {
     if (worker.joinable()) worker.join();
     if (ownFd >= 0) {
@@ -33,9 +33,16 @@ struct QTMovieExporterMBS::Conversion {
 };
 
 namespace {
-// Conversions still running, for quitting; touched on the event thread only.
+// Exporters with a conversion running, for quitting; touched on the event thread only.
 std::vector<QTMovieExporterMBS*>& running() {
   static std::vector<QTMovieExporterMBS*> list;
+  return list;
+}
+
+// Conversions whose result is in but whose worker is still freeing its encoders, so that a Cancel
+// ends the call without waiting for that.
+std::vector<std::shared_ptr<void>>& finishing() {
+  static std::vector<std::shared_ptr<void>> list;
   return list;
 }
 
@@ -69,6 +76,16 @@ void QTMovieExporterMBS::CancelAll() {
     if (exporter->conversion_) exporter->conversion_->progress.cancel = true;
   for (QTMovieExporterMBS* exporter : list)
     if (exporter->conversion_) exporter->conversion_->Join();
+  finishing().clear(); // each joins as it goes
+}
+
+void QTMovieExporterMBS::sweepFinished() {
+  auto& list = finishing();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](const std::shared_ptr<void>& held) {
+                              return static_cast<Conversion*>(held.get())->exited.load(std::memory_order_acquire);
+                            }),
+             list.end());
 }
 
 bool QTMovieExporterMBS::OpenExporter(const QString& subtype, const QString& manufacturer) {
@@ -139,8 +156,9 @@ QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const 
   auto conversion = std::make_shared<Conversion>();
   conversion_ = conversion;
   const auto failNow = [&](int code) {
-    conversion->result = code;
-    conversion->done = true;
+    conversion->progress.result = code;
+    conversion->progress.resultReady = true;
+    conversion->exited = true;
     return ConvertAwaiter{this, Thread::WaitUntil([] { return true; })};
   };
   if (container_.isEmpty() || !settingsTaken_)
@@ -155,9 +173,12 @@ QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const 
   }
   const QString source = movie->File().NativePath();
   const ExporterSettings settings = settings_;
-  conversion->worker = std::thread([conversion, source, fd, settings] {
-    conversion->result = Transcoder::Run(source, fd, settings, conversion->progress);
-    conversion->done.store(true, std::memory_order_release);
+  sweepFinished();
+  // The worker holds no reference: whoever drops the last one joins it first.
+  Conversion* raw = conversion.get();
+  conversion->worker = std::thread([raw, source, fd, settings] {
+    Transcoder::Run(source, fd, settings, raw->progress);
+    raw->exited.store(true, std::memory_order_release);
   });
   running().push_back(this);
   if (progress_ != 0) {
@@ -170,12 +191,12 @@ QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const 
   std::weak_ptr<Conversion> weak = conversion;
   return ConvertAwaiter{this, Thread::WaitUntil([weak] {
                           auto c = weak.lock();
-                          return !c || c->done.load(std::memory_order_acquire);
+                          return !c || c->progress.resultReady.load(std::memory_order_acquire);
                         })};
 }
 
 void QTMovieExporterMBS::raiseProgress() {
-  if (!conversion_ || conversion_->done.load()) return;
+  if (!conversion_ || conversion_->progress.resultReady.load()) return;
   const Transcoder::Progress& p = conversion_->progress;
   double fraction = 0;
   if (const int64_t duration = p.durationUs.load(); duration > 0)
@@ -192,13 +213,15 @@ bool QTMovieExporterMBS::finishConversion() {
   std::shared_ptr<Conversion> conversion = std::move(conversion_);
   auto& list = running();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  if (!conversion) {
+  if (!conversion || !conversion->progress.resultReady.load(std::memory_order_acquire)) {
     lastError_ = AVERROR(EINVAL);
     return false;
   }
-  conversion->Join();
+  const int result = conversion->progress.result.load();
   // A cancel that came after the last packet still wins: the caller asked to stop.
-  lastError_ = conversion->progress.cancel.load() && conversion->result == 0 ? Cancelled : conversion->result;
-  if (conversion->result == Transcoder::Cancelled) lastError_ = Cancelled;
+  lastError_ =
+      result == Transcoder::Cancelled || (result == 0 && conversion->progress.cancel.load()) ? Cancelled : result;
+  finishing().push_back(std::move(conversion));
+  sweepFinished();
   return lastError_ == 0;
 }

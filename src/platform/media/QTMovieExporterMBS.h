@@ -75,6 +75,7 @@ private:
   bool finishConversion();
   void raiseProgress();
   void stopConversion();
+  static void sweepFinished();
 
   QString container_; // "mov" or "mp4" once open
   ExporterSettings settings_;

@@ -552,9 +552,13 @@ int convert(Job& job, const QString& source, const ExporterSettings& settings, T
 namespace Transcoder {
 
 int Run(const QString& source, int outFd, const ExporterSettings& settings, Progress& progress) {
-  Job job;
-  job.output.fd = outFd;
-  const int result = convert(job, source, settings, progress);
+  auto job = std::make_unique<Job>();
+  job->output.fd = outFd;
+  const int result = convert(*job, source, settings, progress);
+  // The caller may go on now: freeing the encoders waits for their threads, and writes nothing.
+  progress.result.store(result, std::memory_order_relaxed);
+  progress.resultReady.store(true, std::memory_order_release);
+  job.reset();
   return result;
 }
 

@@ -17,12 +17,16 @@ struct Progress {
   std::atomic<int64_t> durationUs{0}; // the source's duration; 0 while unknown
   std::atomic<int64_t> bytesRead{0};  // for sources of unknown duration
   std::atomic<int64_t> sizeBytes{0};
+  // Set once the output is complete or abandoned, before the conversion's own cleanup.
+  std::atomic<bool> resultReady{false};
+  std::atomic<int> result{0};
 };
 
 constexpr int Cancelled = 1;
 
 // Converts source into the file open on outFd (seekable, empty); 0 on success, Cancelled when
 // cancel was set, else FFmpeg's negative code. Drains the encoders only when it does not cancel.
+// Reports the result in progress before it frees what it used; the output descriptor is not used after.
 int Run(const QString& source, int outFd, const ExporterSettings& settings, Progress& progress);
 
 // Whether the encoder that settings need are present, for the exporter's open.
