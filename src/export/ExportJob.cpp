@@ -4,6 +4,7 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Faults.h"
+#include "platform/framework/Runtime.h"
 #include "platform/framework/Window.h"
 #include "shell/Module1.h"
 
@@ -149,9 +150,31 @@ bool ExportJob::Running() { return runningJob != nullptr; }
 
 void ExportJob::CancelForQuit() {
   if (!runningJob) return;
+  ExportJob* job = runningJob;
+  // From here on the job only winds down: its windows may close and it shows nothing more.
+  runningJob = nullptr;
+  job->quitting_ = true;
   Module1.CancelExport = true;
   QTMovieExporterMBS::CancelAll();
-  if (runningJob->currentScratch_) runningJob->currentScratch_->Remove();
+  if (job->currentScratch_) job->currentScratch_->Remove();
+}
+
+void ExportJob::Say(const QString& text) const {
+  if (!quitting_) MsgBox(text);
+}
+
+void ExportJob::ReportFault(std::exception_ptr fault) const {
+  try {
+    std::rethrow_exception(fault);
+  } catch (const NilObjectException&) {
+    Say("NilObject in ExportOK");
+  } catch (const OutOfBoundsException&) {
+    Say("OutOfBounds in ExportOK");
+  } catch (const std::exception& other) {
+    Runtime::ReportUnhandledFault(other);
+  } catch (...) {
+    Runtime::ReportUnhandledFault(RuntimeException("unknown fault"));
+  }
 }
 
 bool ExportJob::BeginConversions() {
@@ -176,18 +199,18 @@ void ExportJob::prepare(VideoStep& step) {
   try {
     step.movie = OpenAsMovie(step.source);
     if (!step.movie) {
-      MsgBox("No movie?");
+      Say("No movie?");
       return;
     }
     step.exporter = std::make_unique<QTExportSubclass>();
     if (!step.exporter->OpenExporter(kind_.subtype, "appl")) {
-      MsgBox("Can't open the exporter. (" + QString::number(step.exporter->Lasterror()) + ")");
+      Say("Can't open the exporter. (" + QString::number(step.exporter->Lasterror()) + ")");
       return;
     }
     ApplySettings(*step.exporter, step.movie);
     step.exporter->SetProgress(3);
     if (step.exporter->Lasterror() != 0) {
-      MsgBox("Can't set settings: " + QString::number(step.exporter->Lasterror()));
+      Say("Can't set settings: " + QString::number(step.exporter->Lasterror()));
       return;
     }
     ProgressWindow* progress = ProgressWindow::Existing();
@@ -195,7 +218,7 @@ void ExportJob::prepare(VideoStep& step) {
     progress->ProgressStatic().SetText("Processing: " + step.source.Name());
     step.scratch = std::make_unique<ScratchFile>();
     if (const int error = step.scratch->Create(input_.destination, kind_.scratchSuffix); error < 0) {
-      MsgBox("Error on converting movie: " + QString::number(error));
+      Say("Error on converting movie: " + QString::number(error));
       step.scratch.reset();
       return;
     }
@@ -203,11 +226,11 @@ void ExportJob::prepare(VideoStep& step) {
     step.conversion.emplace(step.exporter->ConvertMovieToFile(step.movie, step.scratch->Item(), kind_.fileType, "TVOD",
                                                               0, step.scratch->Descriptor()));
   } catch (const NilObjectException&) {
-    MsgBox("NilObject in " + kind_.videoPlace);
+    Say("NilObject in " + kind_.videoPlace);
     step.counted = false;
     step.conversion.reset();
   } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in " + kind_.videoPlace);
+    Say("OutOfBounds in " + kind_.videoPlace);
     step.counted = false;
     step.conversion.reset();
   }
@@ -226,22 +249,22 @@ void ExportJob::conclude(VideoStep& step) {
           return QFile::encodeName(n == 0 ? stem + kind_.ending : stem + "-" + QString::number(n) + kind_.ending);
         };
         if (const int error = step.scratch->Commit(names, nullptr); error < 0) {
-          MsgBox("Error on converting movie: " + QString::number(error));
+          Say("Error on converting movie: " + QString::number(error));
           step.scratch->Remove();
         }
       } else if (code == QTMovieExporterMBS::Cancelled) {
-        MsgBox("Movie Export canceled.");
+        Say("Movie Export canceled.");
         step.scratch->Remove();
       } else {
-        MsgBox("Error on converting movie: " + QString::number(code));
+        Say("Error on converting movie: " + QString::number(code));
         step.scratch->Remove();
       }
     }
   } catch (const NilObjectException&) {
-    MsgBox("NilObject in " + kind_.videoPlace);
+    Say("NilObject in " + kind_.videoPlace);
     step.counted = false;
   } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in " + kind_.videoPlace);
+    Say("OutOfBounds in " + kind_.videoPlace);
     step.counted = false;
   }
   currentScratch_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,12 @@ protected:
   Kind kind_;
   ExportJobInput input_;
   ScratchFile* currentScratch_ = nullptr;
+  bool quitting_ = false; // the program is ending: no more messages
+
+  // A message of the job's; none once the program is quitting.
+  void Say(const QString& text) const;
+  // A fault outside one movie's export ends the job, which then takes its closing steps.
+  void ReportFault(std::exception_ptr fault) const;
 
 private:
   void prepare(VideoStep& step);

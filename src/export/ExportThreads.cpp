@@ -3,8 +3,6 @@
 #include "export/ExportSettingsFile.h"
 #include "export/ProgressWindow.h"
 #include "platform/framework/Dialogs.h"
-#include "platform/framework/Faults.h"
-#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 
 ExportThread::ExportThread(ExportJobInput input)
@@ -31,7 +29,7 @@ Thread::Body ExportThread::Event_Run() {
     }
     QTMovieExporterMBS exporter;
     if (!exporter.OpenExporter("MooV", "appl")) {
-      MsgBox("No exporter");
+      Say("No exporter");
       closeWindow = false;
     } else {
       if (!Module1.ExportSettings.isEmpty()) exporter.SetSettings(Module1.ExportSettings);
@@ -47,12 +45,8 @@ Thread::Body ExportThread::Event_Run() {
         }
       }
     }
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in ExportOK");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in ExportOK");
-  } catch (const std::exception& fault) {
-    Runtime::ReportUnhandledFault(fault);
+  } catch (...) {
+    ReportFault(std::current_exception());
   }
   Finish(closeWindow);
 }
@@ -69,7 +63,7 @@ Thread::Body ExportiPodThread::Event_Run() {
   try {
     QTMovieExporterMBS exporter;
     if (!exporter.OpenExporter("mpg4", "appl")) {
-      MsgBox("No exporter");
+      Say("No exporter");
       closeWindow = false;
     } else if (BeginConversions()) {
       for (size_t i = 0; i < input_.files.size(); ++i) {
@@ -78,12 +72,8 @@ Thread::Body ExportiPodThread::Event_Run() {
         co_await Yield();
       }
     }
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in ExportOK");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in ExportOK");
-  } catch (const std::exception& fault) {
-    Runtime::ReportUnhandledFault(fault);
+  } catch (...) {
+    ReportFault(std::current_exception());
   }
   Finish(closeWindow);
 }

@@ -222,6 +222,11 @@ TEST_F(ExportJobs, QuittingCancelsTheConversionAndRemovesItsScratch) {
   }));
   ExportJob::CancelForQuit();
   EXPECT_TRUE(Names(out).isEmpty());
+  // What is left of the job winds down quietly, and its windows may close.
+  EXPECT_FALSE(ExportJob::Running());
+  EXPECT_TRUE(WaitUntil([] { return !ProgressWindow::Existing() && !FakeExportWindow::Existing(); }));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_TRUE(Names(out).isEmpty());
 }
 
 TEST(ExportNaming, StemDropsFourCharacters) {

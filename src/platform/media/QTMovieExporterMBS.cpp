@@ -61,9 +61,9 @@ QTMovieExporterMBS::~QTMovieExporterMBS() { stopConversion(); }
 
 void QTMovieExporterMBS::stopConversion() {
   if (conversion_) {
+    // Stopped, and let wind down on its own descriptor without holding up the event thread.
     conversion_->progress.cancel = true;
-    conversion_->Join();
-    conversion_.reset();
+    finishing().push_back(std::move(conversion_));
   }
   ticker_.reset();
   auto& list = running();
@@ -164,13 +164,17 @@ QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const 
   if (container_.isEmpty() || !settingsTaken_)
     return failNow(container_.isEmpty() ? AVERROR(EINVAL) : SettingsNotTaken);
   if (!movie || file.IsNil()) return failNow(AVERROR(EINVAL));
-  int fd = outputFd;
-  if (fd < 0) {
+  // The worker writes through a descriptor of its own, so a cancelled call can end before the worker
+  // has wound down: the caller may close and remove its file meanwhile.
+  int fd;
+  if (outputFd >= 0) {
+    fd = ::fcntl(outputFd, F_DUPFD_CLOEXEC, 0);
+  } else {
     const QByteArray path = QFile::encodeName(file.NativePath());
     fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return failNow(AVERROR(errno));
-    conversion->ownFd = fd;
   }
+  if (fd < 0) return failNow(AVERROR(errno));
+  conversion->ownFd = fd;
   const QString source = movie->File().NativePath();
   const ExporterSettings settings = settings_;
   sweepFinished();
@@ -191,7 +195,8 @@ QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const 
   std::weak_ptr<Conversion> weak = conversion;
   return ConvertAwaiter{this, Thread::WaitUntil([weak] {
                           auto c = weak.lock();
-                          return !c || c->progress.resultReady.load(std::memory_order_acquire);
+                          return !c || c->progress.resultReady.load(std::memory_order_acquire) ||
+                                 c->progress.cancel.load();
                         })};
 }
 
@@ -213,11 +218,12 @@ bool QTMovieExporterMBS::finishConversion() {
   std::shared_ptr<Conversion> conversion = std::move(conversion_);
   auto& list = running();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  if (!conversion || !conversion->progress.resultReady.load(std::memory_order_acquire)) {
+  if (!conversion) {
     lastError_ = AVERROR(EINVAL);
     return false;
   }
-  const int result = conversion->progress.result.load();
+  const bool ready = conversion->progress.resultReady.load(std::memory_order_acquire);
+  const int result = ready ? conversion->progress.result.load() : Transcoder::Cancelled;
   // A cancel that came after the last packet still wins: the caller asked to stop.
   lastError_ =
       result == Transcoder::Cancelled || (result == 0 && conversion->progress.cancel.load()) ? Cancelled : result;

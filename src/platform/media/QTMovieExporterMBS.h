@@ -16,7 +16,7 @@ class QTimer;
 class QTMovieExporterMBS {
 public:
   QTMovieExporterMBS();
-  virtual ~QTMovieExporterMBS(); // cancels and waits for a conversion still running
+  virtual ~QTMovieExporterMBS(); // cancels a conversion still running; CancelAll waits for its worker
   QTMovieExporterMBS(const QTMovieExporterMBS&) = delete;
   QTMovieExporterMBS& operator=(const QTMovieExporterMBS&) = delete;
 
@@ -53,7 +53,8 @@ public:
   ConvertAwaiter ConvertMovieToFile(const MovieRef& movie, const FolderItem& file, const QString& filetype,
                                     const QString& filecreator, int flags, int outputFd = -1);
 
-  // True cancels the conversion; it then ends False with Lasterror Cancelled.
+  // True cancels the conversion; the call then ends at once, False with Lasterror Cancelled, while the
+  // worker stops on its own descriptor in the background.
   virtual bool Event_ProgressUpdatePercent(double fraction) {
     (void)fraction;
     return false;
@@ -63,7 +64,7 @@ public:
   static constexpr int SettingsNotTaken = -50;
   static constexpr int ProgressIntervalMs = 50;
 
-  // Cancels every running conversion and waits for its worker; for quitting.
+  // Cancels every conversion and waits for every worker, also those winding down; for quitting.
   static void CancelAll();
 
   // What the exporter will write, for tests and the dialog.
