@@ -388,9 +388,18 @@ int videoFrame(Job& job, AVFrame* frame, Transcoder::Progress& progress) {
   if (job.still && job.lastVideoPts >= 0) return 0;
   job.lastVideoPts = pts;
 
-  int e = av_frame_make_writable(job.picture);
-  if (e < 0) return e;
   AVFrame* pic = job.picture;
+  if (!job.rotation && !job.padded && frame->width == pic->width && frame->height == pic->height &&
+      frame->format == pic->format &&
+      (frame->color_range == AVCOL_RANGE_JPEG) == (pic->color_range == AVCOL_RANGE_JPEG)) {
+    // Already the encoder's picture: no copy.
+    frame->pts = pts;
+    frame->pict_type = AV_PICTURE_TYPE_NONE; // the source's keyframes are not the output's
+    frame->sample_aspect_ratio = AVRational{1, 1};
+    return encode(job, job.videoEnc, job.videoOut, frame, progress);
+  }
+  int e = av_frame_make_writable(pic);
+  if (e < 0) return e;
   if (job.padded) {
     ptrdiff_t lines[4];
     for (int i = 0; i < 4; ++i)
