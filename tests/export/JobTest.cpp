@@ -133,7 +133,8 @@ TEST_F(ExportJobs, IPodNamesTheSourceFolderAndTheUsersScratchName) {
   ASSERT_TRUE(user.open(QIODevice::WriteOnly));
   user.write("a user's own file");
   user.close();
-  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a, b}, {true, true}, source, iPod512x384Med()))));
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(
+      InputFor({a, b}, {true, true}, source, iPodPresetText("512x384 (TV)", "High")))));
   EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
   EXPECT_EQ(Names(source),
             QStringList({"ABCD.m4v", "ABCD_iPod.mp4", "clip.mp4", "clip_iPod.mp4", "scratchV_Export.mp4"}));
