@@ -8,6 +8,7 @@
 #include "platform/framework/HTTPSocket.h"
 #include "platform/framework/Keyboard.h"
 #include "platform/framework/MultiLineLabel.h"
+#include "platform/framework/PopupMenu.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
 #include "platform/framework/RadioButton.h"
@@ -523,4 +524,5 @@ void RegisterFrameworkControls() {
   RegisterControlClass<ColumnListBox>("ColumnListBox");
   RegisterControlClass<ScrollBar>("ScrollBar");
   RegisterControlClass<Separator>("Separator");
+  RegisterControlClass<PopupMenu>("PopupMenu");
 }

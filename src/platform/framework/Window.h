@@ -60,6 +60,8 @@ public:
   // Covers the primary screen; the content keeps the size it was given, reaching past the screen's edge.
   void ShowFullScreen();
   void Hide();
+  // Redraws the window at once (WindowUpdateNow.cpp).
+  void UpdateNow();
   // Closes through the Close event; afterwards the window is gone and its accessor builds a new one.
   void Close();
   bool IsClosed() const { return closed_; }

@@ -1,6 +1,7 @@
 #include "platform/media/MediaFile.h"
 
 #include "platform/media/FirstBytes.h"
+#include "platform/media/MediaReading.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -146,7 +148,9 @@ struct Source {
   int64_t size = 0;
   QElapsedTimer clock;
   int deadlineMs = kOpenDeadlineMs;
-  bool expired() const { return clock.hasExpired(deadlineMs); }
+  const std::atomic<bool>* stop = nullptr; // a long read's cancel request
+  std::atomic<int64_t> position{0};
+  bool expired() const { return clock.hasExpired(deadlineMs) || (stop && stop->load(std::memory_order_relaxed)); }
 };
 
 int readPacket(void* opaque, uint8_t* buffer, int size) {
@@ -157,6 +161,7 @@ int readPacket(void* opaque, uint8_t* buffer, int size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return AVERROR(errno);
     if (n == 0) return AVERROR_EOF;
+    source->position.fetch_add(n, std::memory_order_relaxed);
     return int(n);
   }
 }
@@ -166,6 +171,7 @@ int64_t seekTo(void* opaque, int64_t offset, int whence) {
   if (whence & AVSEEK_SIZE) return source->size;
   whence &= ~AVSEEK_FORCE;
   const off_t at = ::lseek(source->fd, off_t(offset), whence);
+  if (at >= 0) source->position.store(at, std::memory_order_relaxed);
   return at < 0 ? AVERROR(errno) : int64_t(at);
 }
 
@@ -256,6 +262,7 @@ public:
   AVFormatContext* Format() const { return format_; }
   const QByteArray& FormatName() const { return formatName_; }
   bool Expired() const { return source_.expired(); }
+  Source& Input() { return source_; }
 
 private:
   Source source_;
@@ -557,4 +564,30 @@ QThreadPool& Workers() {
   }();
   return *pool;
 }
+
+struct ReadingContainer::Impl {
+  Container container;
+};
+
+ReadingContainer::ReadingContainer() : impl_(std::make_unique<Impl>()) {}
+ReadingContainer::~ReadingContainer() = default;
+
+bool ReadingContainer::Open(const QString& path, const std::atomic<bool>* stop) {
+  Source& input = impl_->container.Input();
+  input.stop = stop;
+  if (!impl_->container.Open(path, kOpenDeadlineMs) || !impl_->container.CompleteStreamInfo()) return false;
+  // A conversion reads for as long as it takes; only the open is timed.
+  input.deadlineMs = -1;
+  return true;
+}
+
+AVFormatContext* ReadingContainer::Format() const { return impl_->container.Format(); }
+int64_t ReadingContainer::Size() const { return impl_->container.Input().size; }
+int64_t ReadingContainer::BytesRead() const {
+  return impl_->container.Input().position.load(std::memory_order_relaxed);
+}
+bool ReadingContainer::IsStill() const { return isStillFormat(impl_->container.FormatName().constData()); }
+bool ReadingContainer::IsCoverArt(const AVStream* stream) { return isCoverArt(stream); }
+int ReadingContainer::Rotation(const AVStream* stream) { return rotationOf(stream); }
+
 } // namespace MediaFile

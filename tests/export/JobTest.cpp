@@ -1,0 +1,242 @@
+#include "ExportTestSupport.h"
+#include "export/ExportThreads.h"
+#include "export/ProgressWindow.h"
+#include "platform/media/Transcoder.h"
+#include "shell/Module1.h"
+#include "shell/Resources.h"
+#include "support/EventLoop.h"
+#include "support/Fixtures.h"
+#include "support/MediaProbe.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString settingsFile() {
+  return SpecialFolder::Preferences().Child("Kavindo").NativePath() + "/Kavindo Export Settings";
+}
+
+class ExportJobs : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dialogs = &ScriptedDialogs::Install();
+    Window::SetBeforeOpenObserver([this](Window& w) { opened.append(w.Title()); });
+    out = fx.Path("out");
+    QDir().mkpath(out);
+  }
+  void TearDown() override { Window::SetBeforeOpenObserver({}); }
+
+  QString Clip(const QString& name) {
+    const QString made = fx.MovH264Aac("made-" + QFileInfo(name).fileName() + ".mov");
+    const QString path = fx.Path(name);
+    QFile::rename(made, path);
+    return path;
+  }
+  // Long enough that a Cancel pressed while it converts lands well inside it.
+  QString Long(const QString& name) {
+    return fx.Make(name, {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=20", "-c:v", "libx264", "-preset",
+                          "ultrafast", "-pix_fmt", "yuv420p"});
+  }
+  bool ProgressShown() const { return opened.contains("Untitled"); }
+
+  Fixtures fx;
+  ScriptedDialogs* dialogs = nullptr;
+  QStringList opened;
+  QString out;
+};
+
+TEST_F(ExportJobs, CancelInTheDialogConvertsNothingAndClosesTheWindow) {
+  const QString a = Clip("a.mov");
+  DialogAnswerer answer(false);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportThread>(InputFor({a}, {true}, out))));
+  EXPECT_EQ(answer.Shown, 1);
+  EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
+  EXPECT_FALSE(ProgressShown());
+  EXPECT_TRUE(Names(out).isEmpty());
+  EXPECT_FALSE(QFile::exists(settingsFile()));
+  EXPECT_TRUE(dialogs->Messages.isEmpty());
+  EXPECT_EQ(Module1.numToExport, 0);
+}
+
+TEST_F(ExportJobs, NoExporterKeepsTheWindowOpen) {
+  const QString a = Clip("a.mov");
+  Transcoder::HideEncoderForTesting("libx264");
+  DialogAnswerer answer(true);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportThread>(InputFor({a}, {true}, out))));
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a}, {true}, out, iPod320x240Low()))));
+  EXPECT_EQ(dialogs->Messages, QStringList({"No exporter", "No exporter"}));
+  EXPECT_EQ(answer.Shown, 0);
+  ASSERT_NE(FakeExportWindow::Existing(), nullptr);
+  EXPECT_TRUE(FakeExportWindow::Existing()->Visible());
+  EXPECT_FALSE(ProgressShown());
+  EXPECT_FALSE(ExportJob::Running());
+}
+
+TEST_F(ExportJobs, SettingsChosenOnceApplyToEveryMovieAndAreKept) {
+  const QString a = Clip("Beach.mov"), b = Clip("clip.mpeg"), c = Clip("clip.qt"), d = Clip("abcd");
+  const QString text = fx.Text("notes.txt");
+  QFile::copy(a, out + "/Beach_conv.mov");
+  QFile::copy(a, out + "/Beach-1_conv.mov");
+  {
+    DialogAnswerer answer(true, [](QDialog& dialog) {
+      auto* compressor = dialog.findChild<QComboBox*>("compressor");
+      compressor->setCurrentIndex(compressor->findText("Motion JPEG"));
+    });
+    ASSERT_TRUE(RunJob(
+        std::make_shared<ExportThread>(InputFor({a, text, b, c, d, a}, {true, true, true, true, true, false}, out))));
+    EXPECT_EQ(answer.Shown, 1);
+  }
+  EXPECT_EQ(dialogs->Messages, QStringList({"No movie?"}));
+  EXPECT_EQ(Names(out), QStringList({"Beach-1_conv.mov", "Beach-2_conv.mov", "Beach_conv.mov", "_conv.mov",
+                                     "cli_conv.mov", "clip._conv.mov"}));
+  for (const QString name : {"Beach-2_conv.mov", "cli_conv.mov", "clip._conv.mov", "_conv.mov"}) {
+    const ProbedMovie m = ProbeMovie(out + "/" + name);
+    EXPECT_EQ(m.videoCodec, "mjpeg") << name.toStdString();
+    EXPECT_EQ(m.majorBrand, "qt  ");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(out + "/" + name).constData(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  }
+  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_TRUE(Module1.ExportSettings.contains("video.codec=mjpeg"));
+  EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
+  EXPECT_EQ(ProgressWindow::Existing(), nullptr);
+  EXPECT_TRUE(ProgressShown());
+  EXPECT_EQ(Module1.numToExport, 0);
+  EXPECT_EQ(Module1.numToExportCompleted, 0);
+
+  // The next job's dialog opens with them.
+  QString shownCompressor;
+  DialogAnswerer again(
+      false, [&](QDialog& dialog) { shownCompressor = dialog.findChild<QComboBox*>("compressor")->currentText(); });
+  ASSERT_TRUE(RunJob(std::make_shared<ExportThread>(InputFor({a}, {true}, out))));
+  EXPECT_EQ(shownCompressor, "Motion JPEG");
+}
+
+TEST_F(ExportJobs, IPodNamesTheSourceFolderAndTheUsersScratchName) {
+  const QString source = fx.Path("src");
+  QDir().mkpath(source);
+  const QString a = Clip("src/ABCD.m4v"), b = Clip("src/clip.mp4");
+  const QByteArray before = Bytes(b);
+  QFile user(source + "/scratchV_Export.mp4");
+  ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+  user.write("a user's own file");
+  user.close();
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(
+      InputFor({a, b}, {true, true}, source, iPodPresetText("512x384 (TV)", "High")))));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_EQ(Names(source),
+            QStringList({"ABCD.m4v", "ABCD_iPod.mp4", "clip.mp4", "clip_iPod.mp4", "scratchV_Export.mp4"}));
+  EXPECT_EQ(Bytes(b), before);
+  EXPECT_EQ(Bytes(source + "/scratchV_Export.mp4"), "a user's own file");
+  const ProbedMovie m = ProbeMovie(source + "/clip_iPod.mp4");
+  EXPECT_EQ(m.width, 512);
+  EXPECT_EQ(m.videoProfile, "Main");
+  EXPECT_EQ(m.majorBrand, "isom");
+  EXPECT_TRUE(Module1.ExportSettings.isEmpty()); // the iPod export keeps no settings
+  EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
+TEST_F(ExportJobs, CancelDuringTheSecondOfFourKeepsTheFirstAndLeavesNoScratch) {
+  const QString a = Clip("one.mov"), b = Long("two.mov"), c = Clip("three.mov"), d = Clip("four.mov");
+  QFile user(out + "/scratchV_Export.mov");
+  ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+  user.write("mine");
+  user.close();
+  QTimer presser;
+  presser.setInterval(5);
+  bool refused = false;
+  QObject::connect(&presser, &QTimer::timeout, [&] {
+    ProgressWindow* window = ProgressWindow::Existing();
+    if (!window || window->ProgressStatic().Text() != "Processing: two.mov" || !window->CancelButton().Visible())
+      return;
+    // A window manager's close is refused while the job runs.
+    window->Close();
+    refused = ProgressWindow::Existing() == window && !window->IsClosed();
+    window->CancelButton().Push();
+  });
+  presser.start();
+  DialogAnswerer answer(true);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportThread>(InputFor({a, b, c, d}, {true, true, true, true}, out))));
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(dialogs->Messages, QStringList({"Movie Export canceled."}));
+  EXPECT_EQ(Names(out), QStringList({"one_conv.mov", "scratchV_Export.mov"}));
+  EXPECT_EQ(Bytes(out + "/scratchV_Export.mov"), "mine");
+  EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
+  EXPECT_EQ(ProgressWindow::Existing(), nullptr);
+  EXPECT_FALSE(Module1.CancelExport);
+}
+
+TEST_F(ExportJobs, AWriteFailureLeavesNoScratchAndTheNextMovieGoesOn) {
+  const QString a = Clip("a.mov"), b = Clip("b.mov");
+  QFile user(out + "/scratchV_Export.mp4");
+  ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+  user.write("mine");
+  user.close();
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ran = RunJob(std::make_shared<ExportiPodThread>(InputFor({a, b}, {true, true}, out, iPod320x240Best())));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(dialogs->Messages, QStringList({"Error on converting movie: -27", "Error on converting movie: -27"}));
+  EXPECT_EQ(Names(out), QStringList({"scratchV_Export.mp4"}));
+  EXPECT_EQ(Bytes(out + "/scratchV_Export.mp4"), "mine");
+}
+
+TEST_F(ExportJobs, OneJobAtATimeAndPagingChangesNothing) {
+  const QString a = Clip("a.mov"), b = Clip("b.mov");
+  Module1.MovieFolderitem.Redim(1);
+  Module1.MovieFolderitem(0) = FolderItem(a);
+  Module1.MovieFolderitem(1) = FolderItem(b);
+  auto first = std::make_shared<ExportiPodThread>(InputFor({a, b}, {true, true}, out, iPod320x240Min()));
+  ASSERT_TRUE(ExportJob::Start(first));
+  EXPECT_FALSE(ExportJob::Start(std::make_shared<ExportiPodThread>(InputFor({b}, {true}, out, iPod320x240Min()))));
+  // The user pages on (or loads another folder) while it runs.
+  Module1.MovieFolderitem(0) = FolderItem(fx.Text("other.txt"));
+  Module1.FirstMovie = 1;
+  ASSERT_TRUE(WaitUntil([] { return !ExportJob::Running(); }, 180000));
+  EXPECT_TRUE(dialogs->Messages.isEmpty());
+  EXPECT_EQ(Names(out), QStringList({"a_iPod.mp4", "b_iPod.mp4"}));
+}
+
+TEST_F(ExportJobs, QuittingCancelsTheConversionAndRemovesItsScratch) {
+  const QString b = Long("long.mov");
+  ASSERT_TRUE(ExportJob::Start(std::make_shared<ExportiPodThread>(InputFor({b}, {true}, out, iPod320x240Min()))));
+  ASSERT_TRUE(WaitUntil([&] {
+    const QStringList names = Names(out);
+    return !names.isEmpty() && names.first().startsWith(".scratchV_Export-") && names.first().endsWith(".mp4");
+  }));
+  ExportJob::CancelForQuit();
+  EXPECT_TRUE(Names(out).isEmpty());
+  // What is left of the job winds down quietly, and its windows may close.
+  EXPECT_FALSE(ExportJob::Running());
+  EXPECT_TRUE(WaitUntil([] { return !ProgressWindow::Existing() && !FakeExportWindow::Existing(); }));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_TRUE(Names(out).isEmpty());
+}
+
+TEST(ExportNaming, StemDropsFourCharacters) {
+  EXPECT_EQ(ExportStem("Beach.mov"), "Beach");
+  EXPECT_EQ(ExportStem("clip.mpeg"), "clip.");
+  EXPECT_EQ(ExportStem("clip.qt"), "cli");
+  EXPECT_EQ(ExportStem("abcde"), "a");
+  EXPECT_EQ(ExportStem("abcd"), "");
+  EXPECT_EQ(ExportStem("ab"), "");
+}
+
+} // namespace
