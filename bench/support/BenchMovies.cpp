@@ -135,7 +135,8 @@ std::vector<Spec> Hd720() {
     Spec s;
     s.name = QString("hd720-%1.%2").arg(i, 3, 10, QChar('0')).arg(extension);
     s.format = formatOf(extension);
-    s.args = videoInput(i / 2, 1280, 720, 25, 10, grain, d) + audioInput(10, d);
+    // Only their posters are shown, so a few seconds are enough.
+    s.args = videoInput(i / 2, 1280, 720, 25, 4, grain, d) + audioInput(4, d);
     if (hevc)
       s.args += QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error:pools=2",
                             "-g",   "250"} +

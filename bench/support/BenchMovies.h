@@ -23,7 +23,7 @@ QString Folder(const QString& set);
 // 100 distinct 1080p H.264+AAC movies, 10 to 30 s, moving and grainy, in mp4, mov and mkv, half of
 // the mp4 and mov ones with their index in front, a keyframe every 250 frames or only one.
 std::vector<Spec> Hd1080();
-// 100 distinct 720p HEVC and VP9 movies of 10 s.
+// 100 distinct 720p HEVC and VP9 movies of 4 s.
 std::vector<Spec> Hd720();
 // Six distinct 4K H.264+AAC movies of 10 s.
 std::vector<Spec> Uhd2160();
