@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::WriteOnly)) return 1;
     f.write(page.join('\n').toUtf8());
   }
-  const bool haveThumbnailer = QProcess::execute("ffmpegthumbnailer", {"-v"}) >= 0;
+  const bool haveThumbnailer = !QStandardPaths::findExecutable("ffmpegthumbnailer").isEmpty();
 
   const int rounds = 3;
   std::vector<double> ours, bound, thumbnailer, ffmpeg;

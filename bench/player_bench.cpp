@@ -123,10 +123,17 @@ struct Bare {
     mpv_render_context_free(render);
     mpv_terminate_destroy(mpv);
   }
-  void Play(const QString& file) {
+  void Play(const QString& file, double start = 0) {
     const QByteArray path = QFile::encodeName(file);
-    const char* cmd[] = {"loadfile", path.constData(), "replace", "pause=no", nullptr};
+    const QByteArray options = "pause=no,start=" + QByteArray::number(start, 'f', 6);
+    const char* cmd[] = {"loadfile", path.constData(), "replace", options.constData(), nullptr};
     mpv_command(mpv, cmd);
+  }
+  // Where the movie stands, so that the next Play goes on from there as a cell does.
+  double Position() {
+    double at = 0;
+    mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &at);
+    return at;
   }
   void Stop() {
     const char* cmd[] = {"stop", nullptr};
@@ -167,16 +174,19 @@ int bareRollover(const QStringList& files) {
   one.push_back(std::make_unique<Bare>(MpvEnginePool::PlayingDecodeThreads));
   Bare& player = *one.front();
   QByteArray times;
+  std::vector<double> positions(size_t(files.size()), 0.0);
   for (int round = 0; round < Rounds; ++round) {
-    for (const QString& file : files) {
+    for (int i = 0; i < files.size(); ++i) {
+      const QString& file = files[i];
       QElapsedTimer clock;
       clock.start();
-      player.Play(file);
+      player.Play(file, positions[size_t(i)]);
       bool painted = false;
       while (!(painted = player.Render()) && clock.elapsed() < 5000)
         QThread::msleep(1);
       times += " " + QByteArray::number(painted ? clock.nsecsElapsed() / 1e6 : 5000.0, 'f', 2);
       renderFor(one, 300);
+      positions[size_t(i)] = player.Position();
       player.Stop();
       renderFor(one, 100);
     }
@@ -214,7 +224,8 @@ int bareMemory(const QStringList& files) {
   const long before = RssKb();
   std::vector<std::unique_ptr<Bare>> players;
   for (int i = 0; i < MemoryPlayers; ++i) {
-    players.push_back(std::make_unique<Bare>(MpvEnginePool::PlayingDecodeThreads));
+    // The same threads as the cells get: the first to play is alone.
+    players.push_back(std::make_unique<Bare>(i == 0 ? MpvEnginePool::PlayingDecodeThreads : 1));
     players.back()->Play(files[i % files.size()]);
   }
   renderFor(players, 1500);
@@ -281,7 +292,7 @@ int main(int argc, char** argv) {
   if (mode == "--rollover") return oursRollover(moviesOf(set));
   if (mode == "--memory") return oursMemory(moviesOf(set));
 
-  std::printf("Kavindo player benchmark: %d cores, load average %s; %d decode threads while playing\n",
+  std::printf("Kavindo player benchmark: %d cores, load average %s; %d decode threads for an engine playing alone\n",
               QThread::idealThreadCount(), qPrintable(LoadAverage()), MpvEnginePool::PlayingDecodeThreads);
   if (moviesOf("hd1080").isEmpty() || moviesOf("uhd2160").isEmpty()) {
     std::printf("the test movies could not be made\n");

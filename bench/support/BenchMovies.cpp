@@ -85,6 +85,9 @@ int jobs() {
 namespace BenchMovies {
 
 QString CacheRoot() {
+  // Set by the first Folder() call, so that a benchmark's own child processes find the same folder.
+  const QString fixed = qEnvironmentVariable("KAVINDO_BENCH_CACHE");
+  if (!fixed.isEmpty()) return fixed;
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
   if (base.isEmpty()) base = qEnvironmentVariable("HOME") + "/.cache";
   return base + "/kavindo-bench";
@@ -95,7 +98,10 @@ QString root;
 }
 
 QString Folder(const QString& set) {
-  if (root.isEmpty()) root = CacheRoot();
+  if (root.isEmpty()) {
+    root = CacheRoot();
+    qputenv("KAVINDO_BENCH_CACHE", QFile::encodeName(root));
+  }
   return root + "/" + set;
 }
 

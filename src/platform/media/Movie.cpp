@@ -36,7 +36,6 @@ PictureRef Movie::PosterPictureMBS() const {
   return PosterService::Get(file_);
 }
 
-
 MovieRef OpenAsMovie(const FolderItem& file) {
   const QString path = file.NativePath(); // a nil item is a nil-object fault, as for any file item call
   MovieFacts facts;

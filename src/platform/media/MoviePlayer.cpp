@@ -193,9 +193,11 @@ bool MoviePlayer::takeEngine() {
   makeRoomForEngine();
   engine_ = MpvEnginePool::Take();
   if (!engine_) return false;
+  // Threads for the one player that plays alone (a rollover); a still is one frame, and cells
+  // playing together would multiply the memory.
+  const bool alone = engineHolders().empty();
   engineHolders().push_back(this);
-  // Only the player that plays needs the threads; a still is one frame.
-  engine_->SetDecodeThreads(playing_ ? MpvEnginePool::PlayingDecodeThreads : 1);
+  engine_->SetDecodeThreads(playing_ && alone ? MpvEnginePool::PlayingDecodeThreads : 1);
   engine_->FrameReady = [this] { engineFrame(); };
   engine_->StateChanged = [this] { engineState(); };
   engine_->SetLooping(Looping);

@@ -66,8 +66,8 @@ private:
 namespace MpvEnginePool {
 // Engines alive at once, idle ones included; a page of playing cells would exhaust memory.
 constexpr int MaxLiveEngines = 16;
-// An engine that plays decodes on several threads (high-bitrate files fall behind on one); idle
-// engines and those showing a still keep one.
+// The engine that plays alone decodes on several threads (high-bitrate files fall behind on one);
+// idle engines, those showing a still and those playing beside others keep one.
 constexpr int PlayingDecodeThreads = 4;
 
 std::unique_ptr<MpvEngine> Take();
