@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
   }
   int files = 0;
   findCount(tree, &files);
-  std::printf("tree: %s, %d files three folders deep, %d of them movies\n", qPrintable(tree), files, Movies);
+  std::printf("tree: %s, %d files three folders deep: %d movies, 1200 pictures and 1200 texts (half of each with an "
+              "ending the default exclusions name)\n",
+              qPrintable(tree), files, Movies);
 
   // The grid's start values; the window's own setter can take their place once it has one.
   Module1 = ModuleState();
@@ -155,8 +157,9 @@ int main(int argc, char** argv) {
     WaitUntil([&] { return PosterService::CachedCount() >= shown; }, 60000);
     loads.push_back(clock.nsecsElapsed() / 1e9);
     finds.push_back(findCount(tree));
-    std::printf("  load %d: %.3f s, %d movies found, first page of %d with %d posters\n", run + 1, loads.back(),
-                Module1.TotalMovies, shown, PosterService::CachedCount());
+    std::printf("  load %d: %.3f s, %d movie files found (pictures the exclusions do not name are movie files too), "
+                "first page of %d with %d posters\n",
+                run + 1, loads.back(), Module1.TotalMovies, shown, PosterService::CachedCount());
   }
   const double load = Median(loads), loadFind = Median(finds);
   std::printf("LoadNewMovies to the first page with posters: first %.3f s, median %.3f s; find -type f | wc -l "

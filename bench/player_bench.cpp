@@ -228,6 +228,15 @@ int bareMemory(const QStringList& files) {
     players.push_back(std::make_unique<Bare>(i == 0 ? MpvEnginePool::PlayingDecodeThreads : 1));
     players.back()->Play(files[i % files.size()]);
   }
+  // As with the cells: every player shows a frame, then all play on for a while.
+  std::vector<bool> shown(players.size(), false);
+  QElapsedTimer clock;
+  clock.start();
+  while (std::find(shown.begin(), shown.end(), false) != shown.end() && clock.elapsed() < 5000) {
+    for (size_t i = 0; i < players.size(); ++i)
+      if (players[i]->Render()) shown[i] = true;
+    QThread::msleep(1);
+  }
   renderFor(players, 1500);
   std::printf("MEMORY %ld %ld %d\n", RssKb() - before, PeakRssKb(), MemoryPlayers);
   return 0;
