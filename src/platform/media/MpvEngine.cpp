@@ -94,12 +94,12 @@ struct MpvEngine::Impl {
 
 std::unique_ptr<MpvEngine> MpvEngine::Create() {
   static const bool fewArenas = [] {
-    // Each engine runs several threads; with an allocator arena per thread a player costs twice the
-    // memory it uses.
     // Video frames are large and come and go with every file: a fixed threshold keeps them in
     // mappings given back when freed, where the allocator's rising threshold would move them into
     // heaps that stay fragmented.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Each engine runs several threads; with an allocator arena per thread a player costs twice the
+    // memory it uses.
     return mallopt(M_ARENA_MAX, 2) == 1;
   }();
   (void)fewArenas;
