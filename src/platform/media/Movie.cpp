@@ -36,6 +36,7 @@ PictureRef Movie::PosterPictureMBS() const {
   return PosterService::Get(file_);
 }
 
+
 MovieRef OpenAsMovie(const FolderItem& file) {
   const QString path = file.NativePath(); // a nil item is a nil-object fault, as for any file item call
   MovieFacts facts;
