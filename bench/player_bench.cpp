@@ -1,37 +1,52 @@
-// Rollover play: time from Play to the first new frame painted, and the memory each playing engine
-// costs. Movies are made once with the ffmpeg command and kept in the temporary folder.
+// Rollover play and the memory of playing engines. Play to the first painted frame over 20 distinct
+// 1080p movies and six 4K ones, each set in a fresh process so that its first Play is counted; memory
+// per live engine with 8 playing, from a fresh process; both beside libmpv alone with the same options.
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/media/MpvEngine.h"
+#include "support/BenchMovies.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
-#include <algorithm>
+#include <QThread>
+#include <atomic>
+#include <clocale>
 #include <cstdio>
+#include <mpv/client.h>
+#include <mpv/render.h>
 #include <vector>
 
 namespace {
-constexpr int Players = 8;
-constexpr int Runs = 15;
+using namespace BenchFigures;
+
+constexpr int Rounds = 2;
+constexpr int MemoryPlayers = 8;
+constexpr int CellWidth = 160, CellHeight = 136;
+
+QStringList moviesOf(const QString& set) {
+  if (set == "hd1080") {
+    std::vector<BenchMovies::Spec> specs = BenchMovies::Hd1080();
+    specs.resize(20);
+    return BenchMovies::Make(set, specs);
+  }
+  return BenchMovies::Make(set, BenchMovies::Uhd2160());
+}
 
 class BenchWindow : public WindowOf<BenchWindow> {
 public:
   static QString ClassName() { return "BenchWindow"; }
-  MoviePlayer& Player(int i) const { return Arr<MoviePlayer>("Cell")(i); }
+  MoviePlayer& Cell(int i) const { return Arr<MoviePlayer>("Cell")(i); }
 
 protected:
   QJsonObject Description(const QString&) const override {
-    QJsonObject cell{{"name", "Cell"}, {"class", "MoviePlayer"}, {"index", 0},   {"left", 0},
-                     {"top", 0},       {"width", 160},           {"height", 136}};
-    return QJsonObject{{"title", "Bench"}, {"width", 720}, {"height", 320}, {"controls", QJsonArray{cell}}};
+    const QJsonObject cell{{"name", "Cell"}, {"class", "MoviePlayer"}, {"index", 0},          {"left", 0},
+                           {"top", 0},       {"width", CellWidth},     {"height", CellHeight}};
+    return QJsonObject{{"title", "Bench"}, {"width", 1100}, {"height", 900}, {"controls", QJsonArray{cell}}};
   }
 
 private:
@@ -39,129 +54,292 @@ private:
   BenchWindow() = default;
 };
 
-QString cachedMovie(const QString& name, const QStringList& args) {
-  const QString dir = QDir::tempPath() + "/kavindo-bench-cache";
-  QDir().mkpath(dir);
-  const QString path = dir + "/" + name;
-  if (QFileInfo(path).size() > 0) return path;
-  QProcess ffmpeg;
-  ffmpeg.start("ffmpeg",
-               QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args + QStringList{path + ".part.mp4"});
-  if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0) {
-    std::fprintf(stderr, "ffmpeg failed for %s\n", qPrintable(name));
-    return {};
+// A page of cells, one per movie, posters shown.
+BenchWindow& page(const QStringList& files) {
+  BenchWindow& w = BenchWindow::Instance();
+  for (int i = 0; i < files.size(); ++i) {
+    MoviePlayer& cell = i == 0 ? w.Cell(0) : w.Arr<MoviePlayer>("Cell").Add();
+    cell.SetBounds(10 + (i % 6) * 175, 10 + (i / 6) * 150, CellWidth, CellHeight);
+    cell.SetMovie(OpenAsMovie(FolderItem(files[i])));
   }
-  QFile::rename(path + ".part.mp4", path);
-  return path;
+  w.Show();
+  WaitUntil([&] { return PosterService::CachedCount() >= files.size(); }, 20000);
+  RunEventLoop(100);
+  return w;
 }
 
-QStringList h264(const QString& size, int seconds) {
-  return {"-f",   "lavfi",   "-i",       QString("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
-          "-f",   "lavfi",   "-i",       QString("sine=frequency=440:duration=%1").arg(seconds),
-          "-c:v", "libx264", "-preset",  "veryfast",
-          "-g",   "60",      "-pix_fmt", "yuv420p",
-          "-c:a", "aac",     "-shortest"};
-}
+// --- in a fresh process: Kavindo's rollover ------------------------------------------------------
 
-long rssKb() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+int oursRollover(const QStringList& files) {
+  BenchWindow& w = page(files);
+  // What the page display does once a page is shown.
+  QElapsedTimer warm;
+  warm.start();
+  MpvEnginePool::Prewarm(1);
+  const double prewarmMs = warm.nsecsElapsed() / 1e6;
+  QByteArray times;
+  for (int round = 0; round < Rounds; ++round) {
+    for (int i = 0; i < files.size(); ++i) {
+      MoviePlayer& cell = w.Cell(i);
+      const int before = cell.FramesPainted();
+      QElapsedTimer clock;
+      clock.start();
+      cell.Play();
+      const bool painted = WaitUntil([&] { return cell.FramesPainted() > before; }, 5000);
+      times += " " + QByteArray::number(painted ? clock.nsecsElapsed() / 1e6 : 5000.0, 'f', 2);
+      RunEventLoop(300); // the pointer rests on the cell a moment
+      cell.Stop();
+      RunEventLoop(100);
+    }
+  }
+  std::printf("PREWARM %.2f\nTIMES%s\n", prewarmMs, times.constData());
+  Window::CloseAll();
+  RunEventLoop(50);
   return 0;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+// --- libmpv alone with the same options ------------------------------------------------------------
 
-// Play on the cell, waiting for the first engine frame to be painted; milliseconds, or -1.
-double rollover(MoviePlayer& player) {
-  const int before = player.FramesPainted();
+struct Bare {
+  mpv_handle* mpv = nullptr;
+  mpv_render_context* render = nullptr;
+  std::atomic<bool> update{false};
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(CellWidth) * CellHeight * 4);
+
+  explicit Bare(int threads) {
+    mpv = mpv_create();
+    for (const auto& [name, value] : MpvEngine::StartOptions())
+      mpv_set_option_string(mpv, name, value);
+    mpv_set_option_string(mpv, "ao", "null");
+    mpv_set_option_string(mpv, "vd-lavc-threads", QByteArray::number(threads).constData());
+    mpv_initialize(mpv);
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_create(&render, mpv, params);
+    mpv_render_context_set_update_callback(
+        render, [](void* self) { static_cast<Bare*>(self)->update = true; }, this);
+  }
+  ~Bare() {
+    mpv_render_context_free(render);
+    mpv_terminate_destroy(mpv);
+  }
+  void Play(const QString& file, double start = 0) {
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray options = "pause=no,start=" + QByteArray::number(start, 'f', 6);
+    const char* cmd[] = {"loadfile", path.constData(), "replace", options.constData(), nullptr};
+    mpv_command(mpv, cmd);
+  }
+  // Where the movie stands, so that the next Play goes on from there as a cell does.
+  double Position() {
+    double at = 0;
+    mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &at);
+    return at;
+  }
+  void Stop() {
+    const char* cmd[] = {"stop", nullptr};
+    mpv_command_async(mpv, 0, cmd);
+  }
+  // Renders a waiting frame; true when there was one.
+  bool Render() {
+    while (mpv_wait_event(mpv, 0)->event_id != MPV_EVENT_NONE) {
+    }
+    if (!update.exchange(false)) return false;
+    if (!(mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME)) return false;
+    int size[2] = {CellWidth, CellHeight - MoviePlayer::ControllerHeight};
+    size_t stride = size_t(CellWidth) * 4;
+    int noWait = 0;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                 {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    return mpv_render_context_render(render, params) >= 0;
+  }
+};
+
+void renderFor(std::vector<std::unique_ptr<Bare>>& players, int ms) {
   QElapsedTimer clock;
   clock.start();
-  player.Play();
-  if (!WaitUntil([&] { return player.FramesPainted() > before; }, 5000)) return -1;
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double rolloverMedian(const QString& path) {
-  MoviePlayer& player = BenchWindow::Instance().Player(0);
-  std::vector<double> times;
-  for (int run = 0; run <= Runs; ++run) {
-    player.SetMovie(OpenAsMovie(FolderItem(path)));
-    RunEventLoop(30); // the poster arrives; the pool is as the previous rollover left it
-    const double ms = rollover(player);
-    if (run > 0) times.push_back(ms); // the first run builds the pool's engine
-    RunEventLoop(150);
-    player.Stop();
-    player.SetMovie(nullptr);
+  while (clock.elapsed() < ms) {
+    for (auto& p : players)
+      p->Render();
+    QThread::msleep(1);
   }
-  return median(times);
 }
 
-void rolloverFigures(const char* label, const QString& path) {
-  MpvEnginePool::SetIdleLimit(0);
-  const double fresh = rolloverMedian(path);
-  MpvEnginePool::SetIdleLimit(2);
-  const double pooled = rolloverMedian(path);
-  std::printf("rollover play, %-17s median %6.1f ms   reference (a new engine per Play): %6.1f ms   "
-              "target: median < 100 ms  %s\n",
-              label, pooled, fresh, pooled > 0 && pooled < 100 ? "met" : "NOT met");
+int bareRollover(const QStringList& files) {
+  std::setlocale(LC_NUMERIC, "C");
+  std::vector<std::unique_ptr<Bare>> one;
+  one.push_back(std::make_unique<Bare>(MpvEnginePool::PlayingDecodeThreads));
+  Bare& player = *one.front();
+  QByteArray times;
+  std::vector<double> positions(size_t(files.size()), 0.0);
+  for (int round = 0; round < Rounds; ++round) {
+    for (int i = 0; i < files.size(); ++i) {
+      const QString& file = files[i];
+      QElapsedTimer clock;
+      clock.start();
+      player.Play(file, positions[size_t(i)]);
+      bool painted = false;
+      while (!(painted = player.Render()) && clock.elapsed() < 5000)
+        QThread::msleep(1);
+      times += " " + QByteArray::number(painted ? clock.nsecsElapsed() / 1e6 : 5000.0, 'f', 2);
+      renderFor(one, 300);
+      positions[size_t(i)] = player.Position();
+      player.Stop();
+      renderFor(one, 100);
+    }
+  }
+  std::printf("PREWARM 0\nTIMES%s\n", times.constData());
+  return 0;
 }
+
+// --- memory with 8 playing, each in a fresh process ----------------------------------------------
+
+int oursMemory(const QStringList& files) {
+  QStringList eight;
+  for (int i = 0; i < MemoryPlayers; ++i)
+    eight << files[i % files.size()];
+  BenchWindow& w = page(eight);
+  const long before = RssKb();
+  for (int i = 0; i < MemoryPlayers; ++i)
+    w.Cell(i).Play();
+  WaitUntil([&] {
+    for (int i = 0; i < MemoryPlayers; ++i)
+      if (w.Cell(i).FramesPainted() == 0) return false;
+    return true;
+  });
+  RunEventLoop(1500);
+  std::printf("MEMORY %ld %ld %d\n", RssKb() - before, PeakRssKb(), MpvEngine::LiveCount());
+  for (int i = 0; i < MemoryPlayers; ++i)
+    w.Cell(i).Stop();
+  Window::CloseAll();
+  RunEventLoop(50);
+  return 0;
+}
+
+int bareMemory(const QStringList& files) {
+  std::setlocale(LC_NUMERIC, "C");
+  const long before = RssKb();
+  std::vector<std::unique_ptr<Bare>> players;
+  for (int i = 0; i < MemoryPlayers; ++i) {
+    // The same threads as the cells get: the first to play is alone.
+    players.push_back(std::make_unique<Bare>(i == 0 ? MpvEnginePool::PlayingDecodeThreads : 1));
+    players.back()->Play(files[i % files.size()]);
+  }
+  // As with the cells: every player shows a frame, then all play on for a while.
+  std::vector<bool> shown(players.size(), false);
+  QElapsedTimer clock;
+  clock.start();
+  while (std::find(shown.begin(), shown.end(), false) != shown.end() && clock.elapsed() < 5000) {
+    for (size_t i = 0; i < players.size(); ++i)
+      if (players[i]->Render()) shown[i] = true;
+    QThread::msleep(1);
+  }
+  renderFor(players, 1500);
+  std::printf("MEMORY %ld %ld %d\n", RssKb() - before, PeakRssKb(), MemoryPlayers);
+  return 0;
+}
+
+// --- the parent -------------------------------------------------------------------------------------
+
+QList<QByteArray> child(const QString& mode, const QString& set) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {mode, set});
+  p.waitForFinished(600000);
+  return p.readAllStandardOutput().split('\n');
+}
+
+struct Rollover {
+  std::vector<double> times;
+  double prewarmMs = 0;
+};
+
+Rollover rollover(const QString& mode, const QString& set) {
+  Rollover r;
+  for (const QByteArray& line : child(mode, set)) {
+    if (line.startsWith("PREWARM ")) r.prewarmMs = line.mid(8).toDouble();
+    if (line.startsWith("TIMES"))
+      for (const QByteArray& t : line.mid(5).split(' '))
+        if (!t.isEmpty()) r.times.push_back(t.toDouble());
+  }
+  return r;
+}
+
+struct Memory {
+  double perEngineMb = 0, peakMb = 0;
+  int live = 0;
+};
+
+Memory memory(const QString& mode, const QString& set) {
+  Memory m;
+  for (const QByteArray& line : child(mode, set)) {
+    const QList<QByteArray> f = line.split(' ');
+    if (f.size() == 4 && f[0] == "MEMORY")
+      m = {f[1].toDouble() / 1024.0 / MemoryPlayers, f[2].toDouble() / 1024.0, f[3].toInt()};
+  }
+  return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  // Before the test environment moves HOME and the cache folder.
+  const QString cache = BenchMovies::Folder("hd1080");
+  (void)cache;
+  const QString mode = argc == 3 ? QString(argv[1]) : QString();
+  const QString set = argc == 3 ? QString(argv[2]) : QString();
+  if (mode == "--bare-rollover" || mode == "--bare-memory") {
+    QCoreApplication app(argc, argv);
+    const QStringList files = moviesOf(set);
+    return mode == "--bare-rollover" ? bareRollover(files) : bareMemory(files);
+  }
   TestEnvironment environment(argc, argv);
   MpvEnginePool::SetAudioOutput(qEnvironmentVariable("KAVINDO_BENCH_AO", "null"));
+  if (mode == "--rollover") return oursRollover(moviesOf(set));
+  if (mode == "--memory") return oursMemory(moviesOf(set));
 
-  const QString small = cachedMovie("rollover-640x480-h264.mp4", h264("640x480", 10));
-  const QString large = cachedMovie("rollover-1920x1080-h264.mp4", h264("1920x1080", 10));
-  if (small.isEmpty() || large.isEmpty()) return 1;
-
-  BenchWindow& window = BenchWindow::Instance();
-  for (int i = 1; i < Players; ++i) {
-    MoviePlayer& cell = window.Arr<MoviePlayer>("Cell").Add();
-    cell.SetBounds(10 + (i % 4) * 175, 10 + (i / 4) * 150, 160, 136);
+  std::printf("Kavindo player benchmark: %d cores, load average %s; %d decode threads for an engine playing alone\n",
+              QThread::idealThreadCount(), qPrintable(LoadAverage()), MpvEnginePool::PlayingDecodeThreads);
+  if (moviesOf("hd1080").isEmpty() || moviesOf("uhd2160").isEmpty()) {
+    std::printf("the test movies could not be made\n");
+    return 1;
   }
-  window.Show();
-  RunEventLoop(50);
-
-  // Memory first, before the rollover runs have grown the heap: every cell playing at once.
-  MpvEnginePool::Clear();
-  RunEventLoop(50);
-  for (const QString& path : {small, large}) {
-    for (int i = 0; i < Players; ++i)
-      window.Player(i).SetMovie(OpenAsMovie(FolderItem(path)));
-    RunEventLoop(200);
-    const long before = rssKb();
-    std::vector<int> painted;
-    for (int i = 0; i < Players; ++i)
-      painted.push_back(window.Player(i).FramesPainted());
-    for (int i = 0; i < Players; ++i)
-      window.Player(i).Play();
-    WaitUntil([&] {
-      for (int i = 0; i < Players; ++i)
-        if (window.Player(i).FramesPainted() == painted[size_t(i)]) return false;
-      return true;
-    });
-    RunEventLoop(1000);
-    const long after = rssKb();
-    const double perEngine = double(after - before) / 1024.0 / Players;
-    std::printf("memory per live engine, %-18s %6.1f MB   (%d engines playing, %d live)   target: < 25 MB  %s\n",
-                path == small ? "640x480 H.264:" : "1920x1080 H.264:", perEngine, Players, MpvEngine::LiveCount(),
-                perEngine < 25 ? "met" : "NOT met");
-    for (int i = 0; i < Players; ++i) {
-      window.Player(i).Stop();
-      window.Player(i).SetMovie(nullptr);
-    }
-    MpvEnginePool::Clear();
-    RunEventLoop(200);
+  struct Set {
+    const char* set;
+    const char* label;
+    double p90Target;
+  };
+  const Set sets[] = {{"hd1080", "1080p H.264", 80}, {"uhd2160", "4K H.264", 200}};
+  for (const Set& s : sets) {
+    const Rollover ours = rollover("--rollover", s.set), bare = rollover("--bare-rollover", s.set);
+    const double median = Median(ours.times), p90 = Percentile(ours.times, 0.9);
+    const double first = ours.times.empty() ? 0 : ours.times.front();
+    std::printf("\n%s rollover, Play to the first painted frame, %zu plays over %d files (first Play of the process "
+                "included):\n",
+                s.label, ours.times.size(), int(ours.times.size()) / Rounds);
+    std::printf("  Kavindo:      median %6.1f ms, 90th percentile %6.1f ms, first %6.1f ms (engine warmed when the "
+                "page was shown, %.1f ms)\n",
+                median, p90, first, ours.prewarmMs);
+    std::printf("  libmpv alone: median %6.1f ms, 90th percentile %6.1f ms (loadfile to first frame, same options)\n",
+                Median(bare.times), Percentile(bare.times, 0.9));
+    std::printf("  ratio Kavindo / libmpv: median %.2fx, 90th percentile %.2fx\n",
+                median / std::max(0.01, Median(bare.times)), p90 / std::max(0.01, Percentile(bare.times, 0.9)));
+    Target(QString("rollover %1: 90th percentile").arg(s.label), QString::asprintf("%.1f ms", p90),
+           QString::asprintf("<= %.0f ms", s.p90Target), !ours.times.empty() && p90 <= s.p90Target);
   }
-  rolloverFigures("640x480 H.264:", small);
-  rolloverFigures("1920x1080 H.264:", large);
-  Window::CloseAll();
-  RunEventLoop(50);
+  for (const Set& s : sets) {
+    const Memory ours = memory("--memory", s.set), bare = memory("--bare-memory", s.set);
+    std::printf("\n%s, %d playing at once, fresh processes:\n", s.label, MemoryPlayers);
+    std::printf("  Kavindo:      %6.1f MB per live engine (%d live), process peak %.0f MB\n", ours.perEngineMb,
+                ours.live, ours.peakMb);
+    std::printf("  libmpv alone: %6.1f MB per player, process peak %.0f MB\n", bare.perEngineMb, bare.peakMb);
+    const double ratio = ours.perEngineMb / std::max(0.01, bare.perEngineMb);
+    Target(QString("memory per live engine %1 against libmpv").arg(s.label), QString::asprintf("%.2fx", ratio),
+           "<= 0.90x", ours.perEngineMb > 0 && ratio <= 0.9);
+  }
+  std::printf("\nload average now %s\n", qPrintable(LoadAverage()));
   return 0;
 }

@@ -82,6 +82,8 @@ void MainWindow::DisplayMovies() {
     ResizeMoviesDown();
   }
 
+  // The first rollover on the page then finds an engine ready instead of building one.
+  if (!IsClosed()) PageMedia::PrewarmPlayer();
   if (Module1.numUnreadableMovs > 0 && !IsClosed()) MsgBox(UnreadableMessage(Module1.numUnreadableMovs));
 }
 

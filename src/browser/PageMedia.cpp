@@ -2,6 +2,7 @@
 
 #include "platform/media/Movie.h"
 #include "platform/media/MoviePlayer.h"
+#include "platform/media/MpvEngine.h"
 
 namespace {
 std::function<bool(const FolderItem&)>& movieFileTest() {
@@ -26,6 +27,7 @@ std::vector<bool> OpenInto(const std::vector<FolderItem>& files, const std::func
 }
 
 void Release(MoviePlayer& player) { player.SetMovie(nullptr); }
+void PrewarmPlayer() { MpvEnginePool::Prewarm(1); }
 bool HasMovie(const MoviePlayer& player) { return player.Movie() != nullptr; }
 bool IsSoundOnly(const MoviePlayer& player) {
   const MovieRef movie = player.Movie();

@@ -12,6 +12,8 @@ namespace PageMedia {
 // Opens each file as a movie and gives it to player(i); returns whether each opened.
 std::vector<bool> OpenInto(const std::vector<FolderItem>& files, const std::function<MoviePlayer&(int)>& player);
 void Release(MoviePlayer& player);
+// Builds one playing engine ahead of the first rollover, unless one waits already.
+void PrewarmPlayer();
 bool HasMovie(const MoviePlayer& player);
 // A movie without a video track.
 bool IsSoundOnly(const MoviePlayer& player);

@@ -439,6 +439,10 @@ QImage DecodePoster(const QString& path, int maxWidth, int maxHeight) {
   decoder->max_pixels = kMaxPixels;
   // One frame decodes fastest on one thread; the pool gives the parallelism.
   decoder->thread_count = 1;
+  // The picture is scaled down to a poster, where the deblocking and the exactness the fast paths
+  // give up cannot be seen.
+  decoder->skip_loop_filter = AVDISCARD_ALL;
+  decoder->flags2 |= AV_CODEC_FLAG2_FAST;
   if (avcodec_open2(decoder, codec, nullptr) < 0) {
     cleanup();
     return QImage();

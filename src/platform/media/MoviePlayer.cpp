@@ -11,12 +11,24 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 const QColor NoMovieBlue(40, 70, 160);
 constexpr int BackwardStepMs = 40;
 constexpr int StillDeadlineMs = 3000;
 constexpr double DefaultFrameRate = 25;
+
+// Players holding an engine, the one that took it longest ago first.
+std::vector<MoviePlayer*>& engineHolders() {
+  static std::vector<MoviePlayer*> holders;
+  return holders;
+}
+
+void forgetHolder(MoviePlayer* player) {
+  auto& holders = engineHolders();
+  holders.erase(std::remove(holders.begin(), holders.end(), player), holders.end());
+}
 } // namespace
 
 class PlayerWidget : public QWidget {
@@ -172,10 +184,31 @@ void MoviePlayer::fitToMovie(int width, int height) {
   SetBounds(Left(), Top(), width, height + (ShowsController() ? ControllerHeight : 0));
 }
 
+void MoviePlayer::makeRoomForEngine() {
+  auto& holders = engineHolders();
+  // Every player holding one can give its engine up, so this ends; the bound is only a guard.
+  for (int guard = 0; MpvEnginePool::InUseCount() >= MpvEnginePool::MaxLiveEngines && !holders.empty() &&
+                      guard < MpvEnginePool::MaxLiveEngines;
+       ++guard) {
+    MoviePlayer* oldest = holders.front();
+    if (oldest->playing_)
+      oldest->Stop();
+    else
+      oldest->releaseEngine();
+    forgetHolder(oldest);
+  }
+}
+
 bool MoviePlayer::takeEngine() {
   if (engine_) return true;
+  makeRoomForEngine();
   engine_ = MpvEnginePool::Take();
   if (!engine_) return false;
+  // Threads for the one player that plays alone (a rollover); a still is one frame, and cells
+  // playing together would multiply the memory.
+  const bool alone = engineHolders().empty();
+  engineHolders().push_back(this);
+  engine_->SetDecodeThreads(playing_ && alone ? MpvEnginePool::PlayingDecodeThreads : 1);
   engine_->FrameReady = [this] { engineFrame(); };
   engine_->StateChanged = [this] { engineState(); };
   engine_->SetLooping(Looping);
@@ -190,6 +223,7 @@ void MoviePlayer::releaseEngine() {
   backward_->stop();
   engineForStill_ = false;
   if (!engine_) return;
+  forgetHolder(this);
   if (!engine_->Frame().isNull()) still_ = engine_->Frame().copy();
   MpvEnginePool::Give(std::move(engine_));
   engine_.reset();
@@ -211,6 +245,9 @@ void MoviePlayer::Play() {
       return;
     }
     if (reuse) {
+      // Started now: the last to be stopped for room.
+      forgetHolder(this);
+      engineHolders().push_back(this);
       engine_->SetLooping(Looping);
       engineLooping_ = Looping;
       engine_->SetMuted(muted_ || rate_ < 0);

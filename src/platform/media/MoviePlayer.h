@@ -75,6 +75,7 @@ private:
   const QImage& engineFrameImage() const;
   void fitToMovie(int width, int height);
   bool takeEngine();
+  static void makeRoomForEngine();
   void releaseEngine();
   void engineFrame();
   void engineState();

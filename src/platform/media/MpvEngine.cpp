@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,10 @@ struct MpvEngine::Impl {
 
 std::unique_ptr<MpvEngine> MpvEngine::Create() {
   static const bool fewArenas = [] {
+    // Video frames are large and come and go with every file: a fixed threshold keeps them in
+    // mappings given back when freed, where the allocator's rising threshold would move them into
+    // heaps that stay fragmented.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Each engine runs several threads; with an allocator arena per thread a player costs twice the
     // memory it uses.
     return mallopt(M_ARENA_MAX, 2) == 1;
@@ -169,6 +174,18 @@ MpvEngine::~MpvEngine() {
 }
 
 int MpvEngine::LiveCount() { return liveEngines; }
+
+std::vector<std::pair<const char*, const char*>> MpvEngine::StartOptions() {
+  std::vector<std::pair<const char*, const char*>> options;
+  for (const auto& option : safeOptions)
+    options.emplace_back(option[0], option[1]);
+  return options;
+}
+
+void MpvEngine::SetDecodeThreads(int threads) {
+  int64_t value = std::max(1, threads);
+  mpv_set_property_async(d_->mpv, 0, "vd-lavc-threads", MPV_FORMAT_INT64, &value);
+}
 
 void MpvEngine::Load(const QString& path, double start) {
   d_->loaded = false;
@@ -337,6 +354,7 @@ void MpvEngine::ProcessEvents(double timeoutSeconds) {
 
 namespace {
 int idleLimit = 2;
+int inUse = 0;
 
 std::vector<std::unique_ptr<MpvEngine>>& idleEngines() {
   static std::vector<std::unique_ptr<MpvEngine>> engines;
@@ -358,24 +376,32 @@ void destroyLater(std::unique_ptr<MpvEngine> engine) {
 
 namespace MpvEnginePool {
 std::unique_ptr<MpvEngine> Take() {
+  if (inUse >= MaxLiveEngines) return nullptr; // a player must be stopped first
   auto& idle = idleEngines();
   if (!idle.empty()) {
     std::unique_ptr<MpvEngine> engine = std::move(idle.back());
     idle.pop_back();
+    ++inUse;
     return engine;
   }
-  return MpvEngine::Create();
+  std::unique_ptr<MpvEngine> engine = MpvEngine::Create();
+  if (engine) ++inUse;
+  return engine;
 }
+
+int InUseCount() { return inUse; }
 
 void Give(std::unique_ptr<MpvEngine> engine) {
   if (!engine) return;
+  inUse = std::max(0, inUse - 1);
   engine->FrameReady = nullptr;
   engine->StateChanged = nullptr;
   engine->Unload();
   engine->SetSpeed(1);
   engine->SetMuted(false);
+  engine->SetDecodeThreads(1);
   auto& idle = idleEngines();
-  if (static_cast<int>(idle.size()) < idleLimit)
+  if (static_cast<int>(idle.size()) < idleLimit && inUse + static_cast<int>(idle.size()) < MaxLiveEngines)
     idle.push_back(std::move(engine));
   else
     destroyLater(std::move(engine));
@@ -394,7 +420,8 @@ void SetIdleLimit(int limit) {
 
 void Prewarm(int count) {
   auto& idle = idleEngines();
-  while (static_cast<int>(idle.size()) < std::min(count, idleLimit)) {
+  while (static_cast<int>(idle.size()) < std::min(count, idleLimit) &&
+         inUse + static_cast<int>(idle.size()) < MaxLiveEngines) {
     std::unique_ptr<MpvEngine> engine = MpvEngine::Create();
     if (!engine) return;
     idle.push_back(std::move(engine));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // One libmpv player rendering into memory through the software render API. It belongs to the event
 // thread: mpv's own threads only post wake-ups to it, and every call and callback happens there.
@@ -47,7 +49,12 @@ public:
   std::function<void()> FrameReady;
   std::function<void()> StateChanged;
 
+  // The number of decode threads for the next file loaded; mpv applies it when it opens a decoder.
+  void SetDecodeThreads(int threads);
+
   static int LiveCount();
+  // The options every engine starts with, as name and value.
+  static std::vector<std::pair<const char*, const char*>> StartOptions();
 
 private:
   struct Impl;
@@ -57,7 +64,15 @@ private:
 
 // Engines not playing wait here, so that the next rollover starts without building one.
 namespace MpvEnginePool {
+// Engines alive at once, idle ones included; a page of playing cells would exhaust memory.
+constexpr int MaxLiveEngines = 16;
+// The engine that plays alone decodes on several threads (high-bitrate files fall behind on one);
+// idle engines, those showing a still and those playing beside others keep one.
+constexpr int PlayingDecodeThreads = 4;
+
 std::unique_ptr<MpvEngine> Take();
+// Engines taken and not given back.
+int InUseCount();
 void Give(std::unique_ptr<MpvEngine> engine);
 int IdleCount();
 // At most this many engines wait idle; the rest are destroyed when given back.
