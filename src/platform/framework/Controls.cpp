@@ -179,6 +179,8 @@ public:
     connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model(), &QAbstractItemModel::modelReset, this, changed);
   }
+  // The base class clears its rows after this part is gone: no count may run then.
+  ~ListWidget() override { disconnect(model(), nullptr, this, nullptr); }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
