@@ -66,6 +66,8 @@ public:
   void PaintResizeOutlines(Graphics& g, int now);
   void Event_Resizing() override;
   void Event_Resized() override;
+  // Ends a live resize: the flag cleared and the label frames painting again.
+  void EndLiveResize();
 
   // Page display (MainWindowPage.cpp)
   void CreateThumbnailCells();
@@ -79,6 +81,7 @@ public:
   void LoadNewMovies();
   void LoadNewMovies(const FolderItem& folder);
   void Crawl(const FolderItem& folder);
+  bool LoadRunning() const { return loadRunning_; }
   void Event_DropObject(const std::vector<FolderItem>& items) override;
 
   // Update check (MainWindowUpdate.cpp)
@@ -113,4 +116,8 @@ private:
   bool pageDisplayAgain_ = false;
   bool resizeAfterPageDisplay_ = false;
   bool loadRunning_ = false;
+  // One placement of the cells at a time: one asked for meanwhile runs after it, for the size then.
+  bool layoutRunning_ = false;
+  bool layoutAgain_ = false;
+  void placeCells(); // MainWindowPage.cpp
 };

@@ -64,10 +64,31 @@ bool ModuleState::ExtensionGood(const QString& name) {
   return true;
 }
 
+namespace {
+// The end of a crawl, by a fault too: the list holds exactly the n movies found and the count says so.
+class CrawlEnd {
+public:
+  explicit CrawlEnd(int& n) : n_(n) {}
+  ~CrawlEnd() {
+    Module1.MovieFolderitem.Redim(n_ - 1);
+    if (Module1.MovieFolderItemLabel.Ubound() < ListRoom - 1) Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
+    Module1.FirstMovie = 0;
+    Module1.TotalMovies = n_;
+    Module1.CancelList = false;
+  }
+  CrawlEnd(const CrawlEnd&) = delete;
+  CrawlEnd& operator=(const CrawlEnd&) = delete;
+
+private:
+  int& n_;
+};
+} // namespace
+
 void MainWindow::Crawl(const FolderItem& folder) {
   std::deque<QString> queue;
   std::set<FolderIdentity> walked;
   int n = 0;
+  const CrawlEnd end(n);
   // Candidates in crawl order; stored in that order once tested, so batching changes nothing found.
   std::vector<FolderItem> pending;
   auto testPending = [&] {
@@ -122,15 +143,10 @@ void MainWindow::Crawl(const FolderItem& folder) {
     YieldToEventLoop();
   }
   testPending();
-
-  Module1.MovieFolderitem.Redim(n - 1);
-  if (Module1.MovieFolderItemLabel.Ubound() < ListRoom - 1) Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
-  Module1.FirstMovie = 0;
-  Module1.TotalMovies = n;
-  Module1.CancelList = false;
 }
 
 void MainWindow::LoadNewMovies() {
+  if (loadRunning_) return; // a load request while one runs changes nothing
   const FolderItem folder = CurrentDialogs().SelectFolder(QString());
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   LoadNewMovies(folder);
@@ -138,13 +154,14 @@ void MainWindow::LoadNewMovies() {
 
 void MainWindow::LoadNewMovies(const FolderItem& folder) {
   // A drop while a load winds down would mix two folders in one list.
-  if (loadRunning_) return;
+  // A closed window loads nothing.
+  if (loadRunning_ || IsClosed()) return;
   Module1.lastFolder = folder;
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   const BusyScope busy(*this);
   const ScopedFlag running(loadRunning_);
   // The progress window closes however the load ends, so a fault never leaves the browser locked.
-  LoadingProgressShown progress;
+  LoadingProgressShown progress(*this);
   // A Cancel left over from a page change must not cut this load short.
   Module1.CancelList = false;
   Module1.MovieFolderitem.Redim(-1);
@@ -161,7 +178,8 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
 void MainWindow::Event_DropObject(const std::vector<FolderItem>& items) {
   if (items.empty() || items.front().IsNil()) return;
   const FolderItem& dropped = items.front();
-  if (!dropped.Directory()) return;
+  // A drop while a load runs is refused before it touches the favorites.
+  if (!dropped.Directory() || loadRunning_) return;
   for (int row = 0; row < ListBox1().ListCount(); ++row)
     ListBox1().SetSelected(row, false);
   FavNameField().SetText(QString());

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Dialogs that record every text shown and answer from a script; without a scripted answer a question
 // takes its default button and a file dialog is cancelled.
@@ -18,6 +19,8 @@ public:
   QStringList Prompts;   // file and folder dialogs, in order
   std::deque<bool> Answers;
   std::deque<FolderItem> Files;
+  // Runs while a message box is up, as a user acting behind a modal message would.
+  std::function<void(const QString&)> WhileMessageShown;
 
   void Message(const QString& text) override;
   bool AskYesNo(const QString& text, bool yesIsDefault) override;

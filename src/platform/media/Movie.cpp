@@ -1,10 +1,12 @@
 #include "platform/media/Movie.h"
 
+#include "platform/framework/WorkerWait.h"
 #include "platform/media/MediaFile.h"
 
 #include <QThreadPool>
 #include <algorithm>
 #include <latch>
+#include <mutex>
 
 std::shared_ptr<QTSampleDescriptionMBS> QTTrackMBS::MediaSampleDescription(int index) const {
   if (index != 1) return nullptr;
@@ -64,14 +66,20 @@ std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
   paths.reserve(files.size());
   for (const FolderItem& file : files)
     paths.push_back(file.NativePath());
-  std::latch finished(std::ptrdiff_t(files.size()));
+  // The window keeps repainting and answering Cancel while the files open.
+  WorkerWait finished(std::ptrdiff_t(files.size()));
   for (size_t i = 0; i < files.size(); ++i) {
     MediaFile::Workers().start([&, i] {
-      opened[i] = MediaFile::ReadFacts(paths[i], facts[i]) ? 1 : 0;
-      finished.count_down();
+      std::exception_ptr fault;
+      try {
+        opened[i] = MediaFile::ReadFacts(paths[i], facts[i]) ? 1 : 0;
+      } catch (...) {
+        fault = std::current_exception();
+      }
+      finished.Done(fault);
     });
   }
-  finished.wait();
+  finished.Wait();
   for (size_t i = 0; i < files.size(); ++i) {
     if (opened[i]) movies[i] = std::make_shared<Movie>(files[i], std::move(facts[i]));
   }
@@ -89,14 +97,23 @@ std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
   const size_t workers = size_t(std::max(1, MediaFile::Workers().maxThreadCount()));
   const size_t chunk = std::max<size_t>(4, (files.size() + 2 * workers - 1) / (2 * workers));
   const size_t chunks = (files.size() + chunk - 1) / chunk;
+  // A fault in one test reaches the caller on its own thread, once every chunk is done.
   std::latch finished{std::ptrdiff_t(chunks)};
+  std::mutex faultLock;
+  std::exception_ptr fault;
   for (size_t c = 0; c < chunks; ++c) {
     MediaFile::Workers().start([&, c] {
-      for (size_t i = c * chunk; i < std::min(files.size(), (c + 1) * chunk); ++i)
-        answers[i] = (test ? test(files[i]) : MediaFile::LooksLikeMovie(paths[i])) ? 1 : 0;
+      try {
+        for (size_t i = c * chunk; i < std::min(files.size(), (c + 1) * chunk); ++i)
+          answers[i] = (test ? test(files[i]) : MediaFile::LooksLikeMovie(paths[i])) ? 1 : 0;
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(faultLock);
+        if (!fault) fault = std::current_exception();
+      }
       finished.count_down();
     });
   }
   finished.wait();
+  if (fault) std::rethrow_exception(fault);
   return std::vector<bool>(answers.begin(), answers.end());
 }
