@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A fast stand-in for the movie-file test: any name ending in ".mov". It is asked on the media workers.
@@ -312,6 +313,38 @@ TEST(Crawl, AFaultMidwayLeavesTheCountAndTheListInAgreement) {
   for (int i = 0; i < Module1.TotalMovies; ++i)
     ASSERT_FALSE(Module1.MovieFolderitem(i).IsNil()) << i;
   EXPECT_EQ(ProgressWindowSimple::Existing(), nullptr);
+  w.Close();
+  RunEventLoop();
+}
+
+TEST(FolderLoading, NamesThatAreNotUtf8AreFoundOpenedAndLabelledByTheirBytes) {
+  Fixtures fx;
+  const QByteArray source = QFile::encodeName(fx.MovH264Aac("source.mov"));
+  QTemporaryDir dir;
+  const QByteArray root = QFile::encodeName(dir.path());
+  const QByteArray cafe = root + "/caf\xe9.mov";
+  const QByteArray folder = root + "/f\xf6lder";
+  const QByteArray inner = folder + "/inner.mov";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ASSERT_EQ(::link(source.constData(), cafe.constData()), 0);
+  ASSERT_EQ(::link(source.constData(), inner.constData()), 0);
+  ASSERT_TRUE(SetFinderLabelMBS(FolderItem::FromNative(cafe), 5));
+
+  MainWindow& w = OpenBrowserWithCells();
+  w.AutoNumMovies().SetValue(true);
+  w.LoadNewMovies(FolderItem::FromNative(root));
+  ASSERT_EQ(Module1.TotalMovies, 2);
+  const FolderItem first = Module1.MovieFolderitem(0);
+  EXPECT_EQ(first.NativeBytes(), cafe);
+  EXPECT_EQ(first.Name(), QString("caf") + QChar(0xFFFD) + ".mov");
+  EXPECT_EQ(Module1.MovieFolderItemLabel(0), 5);
+  EXPECT_TRUE(first.URL().toString(QUrl::FullyEncoded).endsWith("/caf%E9.mov")) << first.URL().toString().toStdString();
+  EXPECT_EQ(Module1.MovieFolderitem(1).NativeBytes(), inner);
+  EXPECT_EQ(Module1.MovieFolderitem(1).Parent().NativeBytes(), folder);
+  EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(0))) << "opened by its real bytes";
+  EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(1)));
+  EXPECT_EQ(first.Length(), QFileInfo(QFile::decodeName(source)).size());
+  EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
   w.Close();
   RunEventLoop();
 }

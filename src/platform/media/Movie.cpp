@@ -41,13 +41,13 @@ PictureRef Movie::PosterPictureMBS() const {
 }
 
 MovieRef OpenAsMovie(const FolderItem& file) {
-  const QString path = file.NativePath(); // a nil item is a nil-object fault, as for any file item call
+  const QByteArray path = file.NativeBytes(); // a nil item is a nil-object fault, as for any file item call
   MovieFacts facts;
   if (!MediaFile::ReadFacts(path, facts)) return nullptr;
   return std::make_shared<Movie>(file, std::move(facts));
 }
 
-bool IsMovieFileMBS(const FolderItem& file) { return MediaFile::LooksLikeMovie(file.NativePath()); }
+bool IsMovieFileMBS(const FolderItem& file) { return MediaFile::LooksLikeMovie(file.NativeBytes()); }
 
 PictureRef ScaleMBS(const PictureRef& picture, int width, int height, bool smooth, int) {
   if (!picture) return nullptr;
@@ -62,10 +62,10 @@ std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
   std::vector<MovieRef> movies(files.size());
   std::vector<MovieFacts> facts(files.size());
   std::vector<char> opened(files.size(), 0);
-  std::vector<QString> paths;
+  std::vector<QByteArray> paths;
   paths.reserve(files.size());
   for (const FolderItem& file : files)
-    paths.push_back(file.NativePath());
+    paths.push_back(file.NativeBytes());
   // The window keeps repainting and answering Cancel while the files open.
   WorkerWait finished(std::ptrdiff_t(files.size()));
   for (size_t i = 0; i < files.size(); ++i) {
@@ -88,10 +88,10 @@ std::vector<MovieRef> OpenAsMovies(const std::vector<FolderItem>& files) {
 
 std::vector<bool> AreMovieFilesMBS(const std::vector<FolderItem>& files,
                                    const std::function<bool(const FolderItem&)>& test) {
-  std::vector<QString> paths;
+  std::vector<QByteArray> paths;
   paths.reserve(files.size());
   for (const FolderItem& file : files)
-    paths.push_back(file.NativePath());
+    paths.push_back(file.NativeBytes());
   std::vector<char> answers(files.size(), 0);
   // Small chunks, so that even one folder's files spread over every worker.
   const size_t workers = size_t(std::max(1, MediaFile::Workers().maxThreadCount()));
