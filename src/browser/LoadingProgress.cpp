@@ -1,10 +1,9 @@
 #include "browser/LoadingProgress.h"
 
-#include "browser/MainWindow.h"
 #include "browser/ProgressWindowSimple.h"
 
 namespace LoadingProgress {
-void ShowWithinBrowser() { ProgressWindowSimple::Instance().ShowWithin(MainWindow::Instance()); }
+void ShowWithin(Window& browser) { ProgressWindowSimple::Instance().ShowWithin(browser); }
 void Close() {
   if (ProgressWindowSimple* w = ProgressWindowSimple::Existing()) w->Close();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+class Window;
+
 // The loading progress window as the loads and the page display use it.
 namespace LoadingProgress {
-void ShowWithinBrowser();
+// Within the window doing the load, never a browser found by name: that one may be closing.
+void ShowWithin(Window& browser);
 void Close();
 // Repaints the bar, only while the window is open: a repaint never brings it up.
 void RepaintBar();
@@ -11,7 +14,7 @@ void RepaintBar();
 // Closes the loading progress window when a load ends, by a fault too.
 class LoadingProgressShown {
 public:
-  LoadingProgressShown() { LoadingProgress::ShowWithinBrowser(); }
+  explicit LoadingProgressShown(Window& browser) { LoadingProgress::ShowWithin(browser); }
   ~LoadingProgressShown() { LoadingProgress::Close(); }
   LoadingProgressShown(const LoadingProgressShown&) = delete;
   LoadingProgressShown& operator=(const LoadingProgressShown&) = delete;

@@ -67,6 +67,8 @@ public:
   void PaintResizeOutlines(Graphics& g, int now);
   void Event_Resizing() override;
   void Event_Resized() override;
+  // Ends a live resize: the flag cleared and the label frames painting again.
+  void EndLiveResize();
 
   // Page display (MainWindowPage.cpp)
   void CreateThumbnailCells();
@@ -80,6 +82,7 @@ public:
   void LoadNewMovies();
   void LoadNewMovies(const FolderItem& folder);
   void Crawl(const FolderItem& folder);
+  bool LoadRunning() const { return loadRunning_; }
   void Event_DropObject(const std::vector<FolderItem>& items) override;
 
   // iPod source (MainWindowiPod.cpp)
@@ -225,4 +228,8 @@ private:
   // Adds a favorite row for the folder; false when nothing was added.
   bool appendFavorite(const FolderItem& folder);
   void removeFavorite(int row);
+  // One placement of the cells at a time: one asked for meanwhile runs after it, for the size then.
+  bool layoutRunning_ = false;
+  bool layoutAgain_ = false;
+  void placeCells(); // MainWindowPage.cpp
 };

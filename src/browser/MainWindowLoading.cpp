@@ -23,6 +23,49 @@ constexpr size_t TestBatch = 256;
 
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
+// One entry of a folder: its name as the file system holds it, and its type when the listing gives it.
+struct Entry {
+  QByteArray name;
+  QString key; // for the order only
+  unsigned char type;
+};
+
+// A folder's entries, sorted by name with case ignored: Linux lists a folder in no fixed order.
+std::vector<Entry> SortedEntries(DIR* dir) {
+  std::vector<Entry> entries;
+  while (dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    QByteArray bytes(name);
+    QString key = QFile::decodeName(bytes);
+    entries.push_back({std::move(bytes), std::move(key), entry->d_type});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int folded = a.key.compare(b.key, Qt::CaseInsensitive);
+    if (folded != 0) return folded < 0;
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
+  });
+  return entries;
+}
+
+// What an entry is, following a link; one stat only when the listing leaves it open.
+enum class Kind { File, Folder, Other, Gone };
+Kind KindOf(const QByteArray& path, unsigned char listed, bool& isLink) {
+  isLink = listed == DT_LNK;
+  if (listed == DT_REG) return Kind::File;
+  if (listed == DT_DIR) return Kind::Folder;
+  if (listed != DT_LNK && listed != DT_UNKNOWN) return Kind::Other; // FIFOs, devices, sockets
+  struct stat info {};
+  if (listed == DT_UNKNOWN) {
+    if (lstat(path.constData(), &info) != 0) return Kind::Gone;
+    isLink = S_ISLNK(info.st_mode);
+  }
+  if (isLink && stat(path.constData(), &info) != 0) return Kind::Gone; // a dangling link
+  if (S_ISREG(info.st_mode)) return Kind::File;
+  if (S_ISDIR(info.st_mode)) return Kind::Folder;
+  return Kind::Other;
+}
+
 void StoreMovie(const FolderItem& item, int& n) {
   // Past the room made before the crawl, both lists grow rather than drop a movie.
   if (n > Module1.MovieFolderitem.Ubound()) Module1.MovieFolderitem.Redim(std::max(2 * n, ListRoom) - 1);
@@ -34,22 +77,52 @@ void StoreMovie(const FolderItem& item, int& n) {
 } // namespace
 
 bool ModuleState::ExtensionGood(const QString& name) {
+  // The words are split once for each exclusion list, not once for every file.
+  static QString splitFrom;
+  static QStringList words;
+  if (words.isEmpty() || splitFrom != Module1.ExtensionsString) {
+    splitFrom = Module1.ExtensionsString;
+    words = splitFrom.split(' ', Qt::SkipEmptyParts); // double or trailing blanks exclude nothing
+  }
   const int dot = name.lastIndexOf('.');
-  const QString extension = dot < 0 ? name : name.mid(dot + 1);
-  const QString dotted = "." + extension;
-  const QStringList words = Module1.ExtensionsString.split(' ');
+  const QStringView extension = dot < 0 ? QStringView(name) : QStringView(name).mid(dot + 1);
   for (const QString& word : words) {
-    if (word.isEmpty()) continue; // double or trailing blanks exclude nothing
-    if (StrEq(extension, word) || StrEq(dotted, word)) return false;
+    const QStringView undotted = word.startsWith('.') ? QStringView(word).mid(1) : QStringView(word);
+    // "AVI" and ".AVI" both exclude clip.avi; a word ".." excludes a name ending in "." alone.
+    if (extension.compare(QStringView(word), Qt::CaseInsensitive) == 0 ||
+        (word.startsWith('.') && extension.compare(undotted, Qt::CaseInsensitive) == 0))
+      return false;
     YieldToEventLoop();
   }
   return true;
 }
 
+namespace {
+// The end of a crawl, by a fault too: the list holds exactly the n movies found and the count says so.
+class CrawlEnd {
+public:
+  explicit CrawlEnd(int& n) : n_(n) {}
+  ~CrawlEnd() {
+    Module1.MovieFolderitem.Redim(n_ - 1);
+    if (Module1.MovieFolderItemLabel.Ubound() < ListRoom - 1) Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
+    Module1.FirstMovie = 0;
+    Module1.TotalMovies = n_;
+    Module1.CancelList = false;
+  }
+  CrawlEnd(const CrawlEnd&) = delete;
+  CrawlEnd& operator=(const CrawlEnd&) = delete;
+
+private:
+  int& n_;
+};
+} // namespace
+
 void MainWindow::Crawl(const FolderItem& folder) {
-  std::deque<QString> queue;
+  // Paths stay the file system's bytes throughout: a name that is not UTF-8 is found and kept as it is.
+  std::deque<QByteArray> queue;
   std::set<FolderIdentity> walked;
   int n = 0;
+  const CrawlEnd end(n);
   // Candidates in crawl order; stored in that order once tested, so batching changes nothing found.
   std::vector<FolderItem> pending;
   auto testPending = [&] {
@@ -59,12 +132,17 @@ void MainWindow::Crawl(const FolderItem& folder) {
     pending.clear();
   };
 
-  auto walk = [&](const QString& folderPath) {
+  auto walk = [&](const QByteArray& folderPath) {
+    DIR* dir = opendir(folderPath.constData());
+    if (!dir) return; // an unreadable folder holds nothing for us
     struct stat folderInfo {};
-    if (stat(QFile::encodeName(folderPath).constData(), &folderInfo) != 0) return;
     // A tree that leads back into itself is walked once.
-    if (!walked.insert({folderInfo.st_dev, folderInfo.st_ino}).second) return;
-    for (const QString& name : SortedEntryNames(folderPath)) {
+    const bool fresh =
+        fstat(dirfd(dir), &folderInfo) == 0 && walked.insert({folderInfo.st_dev, folderInfo.st_ino}).second;
+    const std::vector<Entry> entries = fresh ? SortedEntries(dir) : std::vector<Entry>();
+    closedir(dir);
+    const QByteArray prefix = folderPath.endsWith('/') ? folderPath : folderPath + '/';
+    for (const Entry& entry : entries) {
       YieldToEventLoop();
       // After a cancel, or once the window has closed, every further entry would only be skipped.
       if (Module1.CancelList || IsClosed()) {
@@ -72,47 +150,39 @@ void MainWindow::Crawl(const FolderItem& folder) {
         queue.clear();
         return;
       }
-      const QString path = folderPath + "/" + name;
-      const QByteArray encoded = QFile::encodeName(path);
-      struct stat info {};
-      if (stat(encoded.constData(), &info) != 0) continue; // a dangling link or an entry gone meanwhile
-      struct stat linkInfo {};
-      const bool isLink = lstat(encoded.constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-      if (S_ISREG(info.st_mode)) {
-        FolderItem item(path);
+      const QByteArray path = prefix + entry.name;
+      bool isLink = false;
+      const Kind kind = KindOf(path, entry.type, isLink);
+      if (kind == Kind::File) {
+        FolderItem item = FolderItem::FromNative(path);
         if (isLink) {
           char resolved[PATH_MAX];
-          if (realpath(encoded.constData(), resolved)) item = FolderItem(QFile::decodeName(resolved));
+          if (realpath(path.constData(), resolved)) item = FolderItem::FromNative(QByteArray(resolved));
         }
         // FIFOs and devices never reach the movie test: opening one could block the crawl for good.
         // The cheap name test goes first; a file must pass both either way.
-        if (ModuleState::ExtensionGood(item.Name())) {
-          pending.push_back(item);
+        if (ModuleState::ExtensionGood(isLink ? item.Name() : entry.key)) {
+          pending.push_back(std::move(item));
           if (pending.size() >= TestBatch) testPending();
         }
-      } else if (S_ISDIR(info.st_mode) && Module1.CrawlDeep) {
+      } else if (kind == Kind::Folder && Module1.CrawlDeep) {
         queue.push_back(path);
       }
     }
   };
 
-  walk(folder.NativePath());
+  walk(folder.NativeBytes());
   while (!queue.empty()) {
-    const QString next = queue.front();
+    const QByteArray next = queue.front();
     queue.pop_front();
     walk(next);
     YieldToEventLoop();
   }
   testPending();
-
-  Module1.MovieFolderitem.Redim(n - 1);
-  if (Module1.MovieFolderItemLabel.Ubound() < ListRoom - 1) Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
-  Module1.FirstMovie = 0;
-  Module1.TotalMovies = n;
-  Module1.CancelList = false;
 }
 
 void MainWindow::LoadNewMovies() {
+  if (loadRunning_) return; // a load request while one runs changes nothing
   const FolderItem folder = CurrentDialogs().SelectFolder(QString());
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   LoadNewMovies(folder);
@@ -120,13 +190,14 @@ void MainWindow::LoadNewMovies() {
 
 void MainWindow::LoadNewMovies(const FolderItem& folder) {
   // A drop while a load winds down would mix two folders in one list.
-  if (loadRunning_) return;
+  // A closed window loads nothing.
+  if (loadRunning_ || IsClosed()) return;
   Module1.lastFolder = folder;
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   const BusyScope busy(*this);
   const ScopedFlag running(loadRunning_);
   // The progress window closes however the load ends, so a fault never leaves the browser locked.
-  LoadingProgressShown progress;
+  LoadingProgressShown progress(*this);
   // A Cancel left over from a page change must not cut this load short.
   Module1.CancelList = false;
   Module1.MovieFolderitem.Redim(-1);
@@ -143,7 +214,8 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
 void MainWindow::Event_DropObject(const std::vector<FolderItem>& items) {
   if (items.empty() || items.front().IsNil()) return;
   const FolderItem& dropped = items.front();
-  if (!dropped.Directory()) return;
+  // A drop while a load runs is refused before it touches the favorites.
+  if (!dropped.Directory() || loadRunning_) return;
   ClearFavoritesSelection();
   FavNameField().SetVisible(false);
   FavNameText().SetVisible(false);

@@ -72,22 +72,46 @@ void MainWindow::DisplayMovies() {
     resizeAfterPageDisplay_ = false;
     CalcSize();
     ResizeMoviesDown();
-    IsResizing = false;
+    EndLiveResize();
     BackgroundCanvas().Refresh();
   } while (pageDisplayAgain_ && !IsClosed());
-  // A resize that ended while the cells were being placed is laid out once they are.
-  while (resizeAfterPageDisplay_ && !IsClosed()) {
-    resizeAfterPageDisplay_ = false;
-    CalcSize();
-    ResizeMoviesDown();
-  }
-
+  // A resize that ended while the cells were being placed, or while the message was up, is laid out
+  // once they are.
+  auto layOutRecordedResize = [this] {
+    while (resizeAfterPageDisplay_ && !IsClosed()) {
+      resizeAfterPageDisplay_ = false;
+      CalcSize();
+      ResizeMoviesDown();
+      EndLiveResize();
+    }
+  };
+  layOutRecordedResize();
   // The first rollover on the page then finds an engine ready instead of building one.
   if (!IsClosed()) PageMedia::PrewarmPlayer();
-  if (Module1.numUnreadableMovs > 0 && !IsClosed()) MsgBox(UnreadableMessage(Module1.numUnreadableMovs));
+  if (Module1.numUnreadableMovs > 0 && !IsClosed()) {
+    MsgBox(UnreadableMessage(Module1.numUnreadableMovs));
+    layOutRecordedResize();
+  }
 }
 
 void MainWindow::ResizeMoviesDown() {
+  // Asked again from inside its own yields (a resize, a page display), it counts and places the cells
+  // once more after this pass, for the geometry of that moment, rather than inside it.
+  if (layoutRunning_) {
+    layoutAgain_ = true;
+    return;
+  }
+  const ScopedFlag running(layoutRunning_);
+  layoutAgain_ = false;
+  placeCells();
+  while (layoutAgain_ && !IsClosed()) {
+    layoutAgain_ = false;
+    CalcSize();
+    placeCells();
+  }
+}
+
+void MainWindow::placeCells() {
   Module1.numActualDisplayedMovies = 0;
   const int cells = ThumbMovieArray().Count();
   const int shown = std::clamp(Module1.numDisplayedMovies, 0, cells);

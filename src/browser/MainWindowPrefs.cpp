@@ -77,26 +77,32 @@ bool MainWindow::ReadPrefs() {
       prefsWritable_ = true;
       return false;
     }
-    // A FIFO or a folder in its place would block start-up or read as nothing.
-    if (!file.IsRegularFile()) throw NilObjectException("the preferences file is not a regular file");
-    QFile in(file.NativePath());
-    if (!in.open(QIODevice::ReadOnly)) throw NilObjectException("the preferences file cannot be opened");
-    const QByteArray data = in.read(PrefsFile::MaximumLength);
-    in.close();
+    // Read only from a regular file, without blocking: a FIFO in its place would stop start-up.
+    QByteArray data;
+    if (!PrefsFile::ReadBytes(file.NativeBytes(), data))
+      throw NilObjectException("the preferences file cannot be opened");
     const PrefsFile::Stored s = PrefsFile::Read(data);
 
+    const QRect designed(Left(), Top(), Width(), Height());
     if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
     if (s.left || s.top) SetPosition(s.left.value_or(Left()), s.top.value_or(Top()));
-    // A frame from another screen set-up comes back where the window can be reached.
-    const QRect frame(Left(), Top(), Width(), Height());
+    // A frame from another screen set-up, or a damaged one, comes back where the window can be reached:
+    // its top edge, where the title bar sits, on a screen's free area, and no larger than that area.
+    // Otherwise the window keeps its designed size and place.
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool reachable = screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
-                             const QRect seen = screen->geometry().intersected(frame);
-                             return seen.width() >= MinVisible && seen.height() >= MinVisible;
-                           });
-    if (!reachable) {
-      const QRect home = QGuiApplication::primaryScreen()->availableGeometry();
-      SetPosition(home.left() + 30, home.top() + 50);
+    if (!screens.isEmpty()) {
+      const QRect titleBar(Left(), Top(), Width(), 1);
+      const auto home = std::find_if(screens.begin(), screens.end(), [&](QScreen* screen) {
+        return screen->availableGeometry().intersected(titleBar).width() >= MinVisible;
+      });
+      if (home == screens.end()) {
+        SetSize(designed.width(), designed.height());
+        SetPosition(designed.left(), designed.top());
+      } else {
+        const QRect area = (*home)->availableGeometry();
+        if (Width() > area.width() || Height() > area.height())
+          SetSize(std::min(Width(), area.width()), std::min(Height(), area.height()));
+      }
     }
 
     if (s.automatic) AutoNumMovies().SetValue(*s.automatic);
@@ -114,7 +120,9 @@ bool MainWindow::ReadPrefs() {
       Module1.HideControlsWindow = s.group3->second;
     }
     if (s.group4) {
-      Module1.SlideshowStillDuration = s.group4->stillDuration;
+      // A still shown for no time at all cannot be used: it reads as the default.
+      Module1.SlideshowStillDuration =
+          s.group4->stillDuration > 0 ? s.group4->stillDuration : PrefsFile::Settings().stillDuration;
       // Exactly the three bytes "nil": an empty record or "NIL" is a record.
       if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
     }

@@ -93,7 +93,17 @@ void MainWindow::Event_Resizing() {
     }
   }
   IsResizing = true;
+  // The label frames paint nothing during the resize, not even their background, so every outline of
+  // the background canvas shows through them.
+  for (int i = 0; i < LabelCanvasArray().Count(); ++i)
+    LabelCanvas(i).EraseBackground = false;
   BackgroundCanvas().Refresh();
+}
+
+void MainWindow::EndLiveResize() {
+  IsResizing = false;
+  for (int i = 0; i < LabelCanvasArray().Count(); ++i)
+    LabelCanvas(i).EraseBackground = true;
 }
 
 void MainWindow::BackgroundCanvas_Paint(Graphics& g) { PaintResizeOutlines(g, Ticks()); }
@@ -127,7 +137,7 @@ void MainWindow::Event_Resized() {
   const BusyScope busy(*this);
   CalcSize();
   ResizeMoviesDown();
-  IsResizing = false;
+  EndLiveResize();
   const int cells = std::min(Module1.numDisplayedMovies, LabelCanvasArray().Count());
   for (int i = 0; i < cells; ++i) {
     LabelCanvas(i).Refresh();

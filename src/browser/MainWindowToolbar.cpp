@@ -18,7 +18,7 @@ void OpenButton(ESToolbarButton& b, int index, const PictureRef& icon, const Pic
 
 // A page change with the loading progress window shown around it.
 void RedisplayPage(MainWindow& w) {
-  const LoadingProgressShown progress;
+  const LoadingProgressShown progress(w);
   w.DisplayMovies();
 }
 } // namespace
@@ -47,6 +47,8 @@ void MainWindow::OpeniPhotoButton_Open() {
 }
 
 void MainWindow::LoadFolderCommand() {
+  // A load request while one runs changes nothing, the favorites included.
+  if (LoadRunning()) return;
   const BusyScope busy(*this);
   ClearFavoritesSelection();
   LoadNewMovies();
@@ -74,7 +76,7 @@ void MainWindow::LastPageButton_Action() {
 void MainWindow::NextPageButton_Action() {
   if (Module1.FirstMovie + Module1.numDisplayedMovies >= Module1.TotalMovies) return;
   const BusyScope busy(*this);
-  const LoadingProgressShown progress;
+  const LoadingProgressShown progress(*this);
   Module1.FirstMovie += Module1.numDisplayedMovies;
   DisplayMovies();
 }

@@ -66,7 +66,7 @@ void MainWindow::LoadNewiPhotoMovies() {
     MsgBox("Sorry" + cr + cr + "We could not find the AlbumData.xml file inside the iPhoto Library folder.");
     return;
   }
-  const LoadingProgressShown progress;
+  const LoadingProgressShown progress(*this);
   Module1.lastFolder = album;
   MovieList::Reset();
   ParseiPhotoDB(album);

@@ -22,7 +22,7 @@ void MainWindow::LoadNewiPodMovies() {
     const FolderItem volume = Volume(i);
     const FolderItem control = volume.IsNil() ? FolderItem() : volume.Child("iPod_Control");
     if (!control.IsNil() && control.Exists()) {
-      const LoadingProgressShown progress;
+      const LoadingProgressShown progress(*this);
       Module1.lastFolder = control;
       MovieList::Reset();
       LoadiPod(volume);

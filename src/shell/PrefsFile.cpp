@@ -1,5 +1,11 @@
 #include "shell/PrefsFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/framework/Basics.h"
 #include "platform/framework/BinaryStream.h"
 
@@ -55,6 +61,24 @@ QByteArray Write(const QString& version, const Settings& s) {
   w.Int(s.alias.size(), 4);
   w.Bytes(s.alias);
   return w.Data;
+}
+
+bool ReadBytes(const QByteArray& nativePath, QByteArray& data) {
+  const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  data.clear();
+  while (ok && data.size() < MaximumLength) {
+    char buffer[16384];
+    const ssize_t got = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, MaximumLength - data.size())));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    data.append(buffer, got);
+  }
+  ::close(fd);
+  return ok;
 }
 
 Stored Read(const QByteArray& data) {

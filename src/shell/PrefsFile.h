@@ -57,6 +57,10 @@ struct Stored {
   std::optional<Group4> group4;
 };
 
+// The file's bytes, up to MaximumLength, only when it is a regular file: opened without blocking, so a
+// FIFO or a device put in its place never holds up the start. False when it cannot be read.
+bool ReadBytes(const QByteArray& nativePath, QByteArray& data);
+
 // Reads as much as the bytes hold; damaged or cut-short data yields fewer fields, never a fault.
 Stored Read(const QByteArray& data);
 } // namespace PrefsFile

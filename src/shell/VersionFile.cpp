@@ -1,6 +1,7 @@
 #include "shell/VersionFile.h"
 
 #include "platform/framework/Basics.h"
+#include "platform/framework/HTTPSocket.h"
 
 namespace {
 class LineReader {
@@ -36,7 +37,11 @@ Lines Read(const QByteArray& content) {
   return lines;
 }
 
+bool IsVersionFile(const Lines& lines) {
+  return !lines.version.isEmpty() && lines.version.size() <= MaximumVersionLength && IsWebAddress(lines.address);
+}
+
 bool OffersNewVersion(const QString& running, const Lines& lines) {
-  return !lines.version.isEmpty() && !StrEq(running, lines.version);
+  return IsVersionFile(lines) && !StrEq(running, lines.version);
 }
 } // namespace VersionFile

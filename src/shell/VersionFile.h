@@ -15,6 +15,11 @@ struct Lines {
 
 Lines Read(const QByteArray& content);
 
+// Whether the answer is a version file at all: a version of at most 255 characters (the window shows
+// no more), then a web address. Anything else, an HTML page say, ends the check as a failed download.
+bool IsVersionFile(const Lines& lines);
+constexpr int MaximumVersionLength = 255;
+
 // Whether the file offers a version other than the running one; an empty version offers none.
 bool OffersNewVersion(const QString& running, const Lines& lines);
 } // namespace VersionFile

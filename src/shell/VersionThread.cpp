@@ -48,8 +48,9 @@ Thread::Body VersionThread::Event_Run() {
     if (content.size() > UpdateCheck::MaximumVersionFileLength) co_return;
 
     const VersionFile::Lines lines = VersionFile::Read(content);
-    // An empty answer names no version; it is no reason to offer one.
-    if (lines.version.isEmpty()) co_return;
+    // An answer that is no version file (empty, a web page, an endless first line) offers nothing and
+    // changes nothing, as a failed download.
+    if (!VersionFile::IsVersionFile(lines)) co_return;
     Module1.webVersion = lines.version;
     Module1.webAddress = lines.address;
     Module1.webFeatures = lines.hasFeatures ? lines.features : QString();

@@ -3,9 +3,14 @@
 #include "browser/PageMedia.h"
 #include "browser/ProgressWindowSimple.h"
 #include "platform/desktop/FinderLabel.h"
+#include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A fast stand-in for the movie-file test: any name ending in ".mov". It is asked on the media workers.
@@ -233,4 +239,112 @@ TEST(Crawl, KeepsEachMoviesLabel) {
   EXPECT_EQ(Module1.MovieFolderItemLabel(0), 0);
   EXPECT_EQ(Module1.MovieFolderItemLabel(1), 6);
   EXPECT_EQ(Module1.MovieFolderItemLabel(2), 0);
+}
+
+namespace {
+bool SendDrop(MainWindow& w, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  // As the window system delivers one: the drag enters and moves over the window, then drops.
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.Native(), &enter);
+  QDragMoveEvent move(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.Native(), &move);
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.Native(), &drop);
+  return drop.isAccepted();
+}
+} // namespace
+
+TEST(FolderLoading, ADropIsAcceptedFirstAndLoadedFromTheEventQueue) {
+  QTemporaryDir one, two, three;
+  Touch(one.path() + "/first.mov");
+  Touch(two.path() + "/second.mov");
+  Touch(three.path() + "/third.mov");
+  StandIn fast;
+  MainWindow& w = OpenBrowserWithCells();
+  w.AutoNumMovies().SetValue(true);
+  w.AcceptFileDrop("any");
+
+  EXPECT_TRUE(SendDrop(w, {QUrl::fromLocalFile(one.path()), QUrl::fromLocalFile(two.path())}));
+  EXPECT_TRUE(Module1.lastFolder.IsNil()) << "nothing loads inside the drop";
+  EXPECT_TRUE(WaitUntil([] { return Module1.TotalMovies == 1; }));
+  EXPECT_EQ(Module1.lastFolder, FolderItem(one.path()));
+
+  // Led by a web address, a drop is no file drop: the local folder after it is not taken.
+  EXPECT_FALSE(SendDrop(w, {QUrl("https://example.org/clip.mov"), QUrl::fromLocalFile(two.path())}));
+  EXPECT_TRUE(SendDrop(w, {QUrl::fromLocalFile(three.path())}));
+  EXPECT_TRUE(WaitUntil([&] { return Module1.lastFolder == FolderItem(three.path()); }));
+  const std::lock_guard<std::mutex> hold(fast.lock);
+  EXPECT_FALSE(fast.tested.contains("second.mov"));
+  w.Close();
+  RunEventLoop();
+}
+
+TEST(FolderLoading, AClosedWindowLoadsNothingAndBuildsNoSecondBrowser) {
+  QTemporaryDir dir;
+  Touch(dir.path() + "/a.mov");
+  StandIn fast;
+  MainWindow& w = OpenBrowserWithCells();
+  {
+    const Window::BusyScope busy(w);
+    w.Close();
+    ASSERT_EQ(MainWindow::Existing(), nullptr);
+    w.LoadNewMovies(FolderItem(dir.path()));
+    EXPECT_EQ(MainWindow::Existing(), nullptr);
+    EXPECT_EQ(ProgressWindowSimple::Existing(), nullptr);
+  }
+  RunEventLoop();
+}
+
+TEST(Crawl, AFaultMidwayLeavesTheCountAndTheListInAgreement) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 300; ++i)
+    Touch(QString("%1/m%2.mov").arg(dir.path()).arg(i, 3, 10, QChar('0')));
+  PageMedia::SetMovieFileTest([](const FolderItem& f) {
+    if (f.Name() == "m290.mov") throw NilObjectException("a fault in the movie test");
+    return true;
+  });
+  MainWindow& w = OpenBrowserWithCells();
+  Module1.TotalMovies = 7; // an earlier list
+  EXPECT_THROW(w.LoadNewMovies(FolderItem(dir.path())), NilObjectException);
+  PageMedia::SetMovieFileTest(nullptr);
+  EXPECT_EQ(Module1.TotalMovies, Module1.MovieFolderitem.Ubound() + 1);
+  for (int i = 0; i < Module1.TotalMovies; ++i)
+    ASSERT_FALSE(Module1.MovieFolderitem(i).IsNil()) << i;
+  EXPECT_EQ(ProgressWindowSimple::Existing(), nullptr);
+  w.Close();
+  RunEventLoop();
+}
+
+TEST(FolderLoading, NamesThatAreNotUtf8AreFoundOpenedAndLabelledByTheirBytes) {
+  Fixtures fx;
+  const QByteArray source = QFile::encodeName(fx.MovH264Aac("source.mov"));
+  QTemporaryDir dir;
+  const QByteArray root = QFile::encodeName(dir.path());
+  const QByteArray cafe = root + "/caf\xe9.mov";
+  const QByteArray folder = root + "/f\xf6lder";
+  const QByteArray inner = folder + "/inner.mov";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ASSERT_EQ(::link(source.constData(), cafe.constData()), 0);
+  ASSERT_EQ(::link(source.constData(), inner.constData()), 0);
+  ASSERT_TRUE(SetFinderLabelMBS(FolderItem::FromNative(cafe), 5));
+
+  MainWindow& w = OpenBrowserWithCells();
+  w.AutoNumMovies().SetValue(true);
+  w.LoadNewMovies(FolderItem::FromNative(root));
+  ASSERT_EQ(Module1.TotalMovies, 2);
+  const FolderItem first = Module1.MovieFolderitem(0);
+  EXPECT_EQ(first.NativeBytes(), cafe);
+  EXPECT_EQ(first.Name(), QString("caf") + QChar(0xFFFD) + ".mov");
+  EXPECT_EQ(Module1.MovieFolderItemLabel(0), 5);
+  EXPECT_TRUE(first.URL().toString(QUrl::FullyEncoded).endsWith("/caf%E9.mov")) << first.URL().toString().toStdString();
+  EXPECT_EQ(Module1.MovieFolderitem(1).NativeBytes(), inner);
+  EXPECT_EQ(Module1.MovieFolderitem(1).Parent().NativeBytes(), folder);
+  EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(0))) << "opened by its real bytes";
+  EXPECT_TRUE(PageMedia::HasMovie(w.ThumbMovie(1)));
+  EXPECT_EQ(first.Length(), QFileInfo(QFile::decodeName(source)).size());
+  EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
+  w.Close();
+  RunEventLoop();
 }

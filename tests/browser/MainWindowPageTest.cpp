@@ -1,9 +1,11 @@
 #include "GridHelpers.h"
 
 #include "browser/PageMedia.h"
+#include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -145,4 +147,74 @@ TEST(PageDisplay, APageRequestedDuringADisplayRunsAfterItNeverInsideIt) {
     EXPECT_EQ(w.ThumbText(i).Text(), Module1.MovieFolderitem(100 + i).Name()) << i;
   for (int i = 50; i < 100; ++i)
     EXPECT_TRUE(Parked(w, i)) << i;
+}
+
+TEST(PageDisplay, AResizeWhileTheUnreadableMessageIsUpIsLaidOutAfterIt) {
+  Fixtures fx;
+  MainWindow& w = OpenBrowserWithCells();
+  w.SetSize(852, 480);
+  Module1.MovieFolderitem.Redim(1);
+  Module1.MovieFolderitem(0) = FolderItem(fx.MovH264Aac("good.mov"));
+  Module1.MovieFolderitem(1) = FolderItem(fx.Empty("empty.mov"));
+  Module1.TotalMovies = 2;
+  w.AutoNumMovies().SetValue(true);
+  ScriptedDialogs::Current().WhileMessageShown = [&](const QString&) {
+    w.Event_Resizing();
+    w.SetSize(1400, 900);
+    w.Event_Resized();
+  };
+  w.DisplayMovies();
+  ScriptedDialogs::Current().WhileMessageShown = nullptr;
+
+  ASSERT_EQ(ScriptedDialogs::Current().Messages.size(), 1);
+  EXPECT_FALSE(w.IsResizing);
+  EXPECT_EQ(Module1.numActualDisplayedMovies, 2);
+  const int left = Module1.leftBorder;
+  const int width = Module1.thMovieWidth;
+  w.CalcSize(); // the geometry of the new size
+  EXPECT_EQ(Module1.leftBorder, left);
+  EXPECT_EQ(Module1.thMovieWidth, width);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(w.ThumbMovie(i).Visible()) << i;
+    EXPECT_TRUE(w.ThumbText(i).Visible()) << i;
+    EXPECT_EQ(w.ThumbMovie(i).Left(), Module1.leftBorder + i * (width + Module1.xSpacer)) << i;
+    EXPECT_EQ(w.ThumbMovie(i).Width(), width) << i;
+  }
+}
+
+// A resize or a page display run from inside the yields of a placement waits for it: every cell is
+// counted and placed once.
+TEST(PageDisplay, APlacementAskedForDuringAnotherRunsAfterIt) {
+  Fixtures fx;
+  const QString source = fx.MovH264Aac();
+  for (const bool innerIsPage : {false, true}) {
+    SCOPED_TRACE(innerIsPage ? "page display inside a resize" : "resize inside a resize");
+    MainWindow& w = OpenBrowserWithCells();
+    w.SetSize(852, 480);
+    ListCopies(source, fx.Dir(), 50);
+    w.AutoNumMovies().SetValue(true);
+    w.DisplayMovies();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      ran = true;
+      w.SetSize(1000, 700);
+      if (innerIsPage)
+        w.DisplayMovies();
+      else
+        w.Event_Resized();
+    });
+    QThread::msleep(20); // so the first yield inside the resize runs the timer
+    w.Event_Resized();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Module1.numActualDisplayedMovies, 50);
+    const int width = Module1.thMovieWidth;
+    w.CalcSize();
+    EXPECT_EQ(Module1.thMovieWidth, width) << "laid out for the size of the later request";
+    for (int i = 0; i < 50; ++i)
+      EXPECT_TRUE(w.ThumbMovie(i).Visible()) << i;
+    for (int i = 50; i < 100; ++i)
+      EXPECT_TRUE(Parked(w, i)) << i;
+    w.Close();
+    RunEventLoop();
+  }
 }

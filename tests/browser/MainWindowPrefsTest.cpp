@@ -13,7 +13,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 const QString defaultExtensions = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
@@ -208,4 +216,56 @@ TEST_F(Prefs, AFailedWriteSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(readPrefs(), old);
   EXPECT_EQ(QDir(QFileInfo(prefsPath()).path()).entryList(QDir::Files), QStringList{"Kavindo Prefs"})
       << "no scratch file left behind";
+}
+
+TEST_F(Prefs, AStoredFrameIsCutToTheScreenAndNeedsItsTitleBarOnOne) {
+  ASSERT_NE(QGuiApplication::screenAt(QPoint(100, 100)), nullptr);
+  const QRect area = QGuiApplication::screenAt(QPoint(100, 100))->availableGeometry();
+  writePrefsFile(fixedPart(100, 100, 5000, 4000, true, 0, true).data);
+  EXPECT_TRUE(w->ReadPrefs());
+  EXPECT_EQ(w->Left(), 100);
+  EXPECT_EQ(w->Top(), 100);
+  EXPECT_EQ(w->Width(), area.width());
+  EXPECT_EQ(w->Height(), area.height());
+
+  // The frame covers the main screen, but its top edge lies far above every screen.
+  resetToDefaults();
+  const QRect designed(w->Left(), w->Top(), w->Width(), w->Height());
+  writePrefsFile(fixedPart(100, -3000, 1000, 6000, true, 0, true).data);
+  EXPECT_TRUE(w->ReadPrefs());
+  EXPECT_EQ(QRect(w->Left(), w->Top(), w->Width(), w->Height()), designed);
+}
+
+TEST_F(Prefs, AStillShownForNoTimeReadsAsTheDefault) {
+  const QByteArray upToGroup4 = fixedPart(30, 50, 852, 480, true, 0, true).data +
+                                Bytes().b(true).str("JPG").b(true).b(true).b(true).b(false).b(false).data;
+  for (const int stored : {0, -4, 1}) {
+    writePrefsFile(upToGroup4 + Bytes().i16(stored).i32(3).raw("nil").data);
+    EXPECT_TRUE(w->ReadPrefs());
+    EXPECT_EQ(Module1.SlideshowStillDuration, stored > 0 ? stored : 3) << stored;
+  }
+}
+
+TEST_F(Prefs, APreferencesFileThatIsNoRegularFileIsNotRead) {
+  QDir().mkpath(QFileInfo(prefsPath()).path());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(prefsPath()).constData(), 0600), 0);
+  // Should the read wait for a writer, one comes and closes at once: the read then sees an empty file.
+  std::atomic<bool> stop = false;
+  std::thread writer([&] {
+    while (!stop) {
+      const int fd = ::open(QFile::encodeName(prefsPath()).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  Module1.CrawlDeep = true;
+  EXPECT_FALSE(w->ReadPrefs());
+  stop = true;
+  writer.join();
+  EXPECT_TRUE(Module1.CrawlDeep);
+  EXPECT_EQ(w->Width(), 852);
+  QFile::remove(prefsPath());
 }

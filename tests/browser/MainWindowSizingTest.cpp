@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +127,27 @@ TEST(GridSizing, LiveResizeDrawsOutlinesOfTheRemainingMoviesAndThrottlesTheCalcu
 
   w.Event_Resized();
   EXPECT_FALSE(w.IsResizing);
+}
+
+TEST(GridSizing, LiveResizeOutlinesShowThroughTheLabelFrames) {
+  MainWindow& w = OpenBrowserWithCells();
+  w.SetSize(852, 480);
+  w.AutoNumMovies().SetValue(true);
+  Module1.TotalMovies = 10;
+  w.Event_Resized(); // the frames of the page's cells in place
+  const int x = Module1.leftBorder;
+  const int y = Module1.topBorder;
+  ASSERT_TRUE(w.LabelCanvas(0).Visible());
+  ASSERT_LT(w.LabelCanvas(0).Left(), x);
+  ASSERT_LT(w.LabelCanvas(0).Top(), y);
+
+  w.Event_Resizing();
+  w.ResizeTicks = -1000;
+  const QImage during = w.Content()->grab().toImage();
+  const QColor background = w.Content()->palette().window().color();
+  EXPECT_NE(during.pixelColor(x, y), background) << "the corner of cell 0's outline, under its label frame";
+  EXPECT_NE(during.pixelColor(x + Module1.thMovieWidth / 2, y), background);
+
+  w.Event_Resized();
+  EXPECT_TRUE(w.LabelCanvas(0).EraseBackground) << "the frames paint again after the resize";
 }

@@ -131,3 +131,35 @@ TEST(Reentry, ALoadDroppedWhileOneRunsNeverMixesTheLists) {
   w.Close();
   RunEventLoop();
 }
+
+TEST(Reentry, ADropWhileALoadRunsLeavesTheFavoritesAsTheyAre) {
+  ScriptedDialogs::Install();
+  QTemporaryDir a, b;
+  MakeTree(a.path(), 300, 3);
+  MakeTree(b.path(), 1, 5);
+  MainWindow& w = OpenBrowserWithCells();
+  w.ListBox1().DeleteAllRows();
+  w.ListBox1().AddRow("Holiday");
+  bool dropped = false;
+  StandIn standIn([&] {
+    // The favorite chosen while the first load runs.
+    w.ListBox1().SetSelected(0, true);
+    w.FavNameField().SetText("Holiday");
+    w.FavNameField().SetVisible(true);
+    Module1.currentFav = 0;
+    dropped = true;
+    w.Event_DropObject({FolderItem(b.path())});
+    w.LoadNewMovies(); // the Load button's dialog is not even shown
+  });
+  w.LoadNewMovies(FolderItem(a.path()));
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(Module1.lastFolder, FolderItem(a.path()));
+  EXPECT_EQ(Module1.TotalMovies, 900);
+  EXPECT_TRUE(w.ListBox1().Selected(0));
+  EXPECT_EQ(w.FavNameField().Text(), "Holiday");
+  EXPECT_TRUE(w.FavNameField().Visible());
+  EXPECT_EQ(Module1.currentFav, 0);
+  EXPECT_TRUE(ScriptedDialogs::Current().Prompts.isEmpty());
+  w.Close();
+  RunEventLoop();
+}

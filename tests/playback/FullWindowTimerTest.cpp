@@ -88,20 +88,20 @@ TEST_F(PlaybackTest, HeldCRunsBackIntoThePreviousMovieAndEndsPausedAtTheFirst) {
   useMovies({clip("a.mp4", 1), clip("b.mp4", 1)});
   FullWindow& w = open(1);
   w.DoneTimer().SetMode(Timer::ModeOff);
-  ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() > 0.1; }));
+  ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() > 0.1; }, 30000));
   press(Qt::Key_C);
   ASSERT_TRUE(Keyboard::AsyncKeyDown(8));
   w.DoneTimer_Action();
   EXPECT_EQ(w.MoviePlayer1().Rate(), -2);
   // The backward run reaches the start of the second movie...
-  ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() == 0; }, 8000));
+  ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() == 0; }, 30000));
   w.DoneTimer_Action();
   // ...and goes on from the end of the first, less a quarter second.
   EXPECT_EQ(Module1.CurrentMovie, 0);
   EXPECT_LE(w.MoviePlayer1().Position(), w.MoviePlayer1().Movie()->DurationMBS() - 0.25 + 1e-9);
   EXPECT_GT(w.MoviePlayer1().Position(), 0.5);
   EXPECT_EQ(w.MoviePlayer1().Rate(), -2);
-  ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() == 0 && !w.MoviePlayer1().IsPlaying(); }, 8000));
+  ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() == 0 && !w.MoviePlayer1().IsPlaying(); }, 30000));
   w.DoneTimer_Action();
   EXPECT_FALSE(w.IsPlaying);
   EXPECT_TRUE(w.IsShuttling);

@@ -13,7 +13,10 @@ ScriptedDialogs& ScriptedDialogs::Install() {
 
 ScriptedDialogs& ScriptedDialogs::Current() { return installed ? *installed : Install(); }
 
-void ScriptedDialogs::Message(const QString& text) { Messages.append(text); }
+void ScriptedDialogs::Message(const QString& text) {
+  Messages.append(text);
+  if (WhileMessageShown) WhileMessageShown(text);
+}
 
 bool ScriptedDialogs::AskYesNo(const QString& text, bool yesIsDefault) {
   Questions.append(text);

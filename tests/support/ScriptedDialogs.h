@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Dialogs that record every text shown and answer from a script; without a scripted answer a question
@@ -25,6 +26,8 @@ public:
   std::deque<bool> Answers;
   std::deque<FolderItem> Files;
   std::vector<SelectFolderOptions> FolderOptions; // every select-folder dialog's options, in order
+  // Runs while a message box is up, as a user acting behind a modal message would.
+  std::function<void(const QString&)> WhileMessageShown;
 
   void Message(const QString& text) override;
   bool AskYesNo(const QString& text, bool yesIsDefault) override;

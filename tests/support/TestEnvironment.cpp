@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -52,7 +53,16 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
   const std::string runtimeDir = sub("runtime");
   ::chmod(runtimeDir.c_str(), 0700);
   ::setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The window system without a display: a main screen of 1600 x 1000 and a second one left of and
+  // above it, so frames on another screen than the main one can be tried.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string(platform) == "offscreen") {
+    const std::string screens = homeDir + "/screens.json";
+    std::ofstream(screens)
+        << R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1600, "height": 1000, "primary": true},)"
+        << R"({"name": "left", "x": -1600, "y": -200, "width": 1600, "height": 1200}]})";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
+  }
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
   runtime_ = std::make_unique<Runtime>(argc, argv);

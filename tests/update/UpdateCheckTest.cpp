@@ -97,7 +97,6 @@ TEST_F(UpdateCheckTest, VersionFileDecidesWhetherANewVersionIsOffered) {
       {"lower version", "0.9\nhttps://example.org/get\nOlder", true, "0.9", "https://example.org/get", "Older"},
       {"trailing blank", own + " \nhttps://example.org/get\nx", true, own + " ", "https://example.org/get", "x"},
       {"two lines", "9.9\nhttps://example.org/two\n", true, "9.9", "https://example.org/two", ""},
-      {"one line", "9.8", true, "9.8", "", ""},
       {"CR LF, same version", own + "\r\nhttps://example.org/crlf\r\nA::B\r\n", false, own, "https://example.org/crlf",
        "A::B"},
       {"CR alone", "9.7\rhttps://example.org/cr\rC", true, "9.7", "https://example.org/cr", "C"},
@@ -133,6 +132,9 @@ TEST_F(UpdateCheckTest, AnswersThatAreNoVersionFileShowNothing) {
       {"server error", 500, "9.9\nhttps://example.org/\n"},
       {"empty body", 200, ""},
       {"empty first line", 200, "\nhttps://example.org/\nfeatures"},
+      {"one line, no address", 200, "9.8"},
+      {"a web page", 200, "<!DOCTYPE html>\n<html><body>Welcome</body></html>\n"},
+      {"a version line of 256 characters", 200, QByteArray(256, '9') + "\nhttps://example.org/\n"},
       {"over 64 KiB", 200, "9.9\nhttps://example.org/\n" + QByteArray(64 * 1024, 'x')},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,7 @@ std::function<bool(const QUrl&)>& urlOpener() {
 
 void openFolderOf(const FolderItem& file) {
   const FolderItem folder = file.Parent();
-  if (!folder.IsNil() && folder.Directory()) OpenUrl(QUrl::fromLocalFile(folder.NativePath()));
+  if (!folder.IsNil() && folder.Directory()) OpenUrl(folder.URL());
 }
 } // namespace
 

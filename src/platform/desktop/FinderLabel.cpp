@@ -8,7 +8,7 @@ constexpr const char* labelAttribute = "user.kavindo.label";
 }
 
 int FinderLabelMBS(const FolderItem& f) {
-  const QByteArray path = QFile::encodeName(f.NativePath());
+  const QByteArray& path = f.NativeBytes();
   char value[2] = {};
   const ssize_t n = ::getxattr(path.constData(), labelAttribute, value, sizeof value);
   if (n != 1 || value[0] < '0' || value[0] > '7') return 0;
@@ -16,7 +16,7 @@ int FinderLabelMBS(const FolderItem& f) {
 }
 
 bool SetFinderLabelMBS(const FolderItem& f, int label) {
-  const QByteArray path = QFile::encodeName(f.NativePath());
+  const QByteArray& path = f.NativeBytes();
   if (label < 0 || label > 7) return false;
   if (label == 0) {
     if (::removexattr(path.constData(), labelAttribute) == 0) return true;

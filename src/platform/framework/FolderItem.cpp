@@ -33,18 +33,36 @@ int linkThenUnlink(const char* from, const char* to) {
 }
 
 // The taken name is the file itself under other letter case, on a disk that ignores case.
-bool sameFileOtherCase(const QString& from, const QString& to) {
+bool sameFileOtherCase(const QByteArray& from, const QByteArray& to) {
   struct stat a {
   }, b{};
-  if (::lstat(QFile::encodeName(from).constData(), &a) != 0 || ::lstat(QFile::encodeName(to).constData(), &b) != 0)
-    return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-         QFileInfo(from).fileName().compare(QFileInfo(to).fileName(), Qt::CaseInsensitive) == 0;
+  if (::lstat(from.constData(), &a) != 0 || ::lstat(to.constData(), &b) != 0) return false;
+  const QString fromName = QFile::decodeName(from.mid(from.lastIndexOf('/') + 1));
+  const QString toName = QFile::decodeName(to.mid(to.lastIndexOf('/') + 1));
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && fromName.compare(toName, Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
-FolderItem::FolderItem(const QString& path) : path_(path.isEmpty() ? QString() : QDir::cleanPath(path)) {}
+FolderItem::FolderItem(const QString& path)
+    : path_(path.isEmpty() ? QString() : QDir::cleanPath(path)), native_(QFile::encodeName(path_)) {}
 
+FolderItem FolderItem::FromNative(const QByteArray& path) {
+  FolderItem item;
+  if (path.isEmpty()) return item;
+  QByteArray clean = path;
+  while (clean.size() > 1 && clean.endsWith('/'))
+    clean.chop(1);
+  while (clean.contains("//"))
+    clean.replace("//", "/");
+  item.native_ = clean;
+  item.path_ = QFile::decodeName(clean);
+  return item;
+}
+
+const QByteArray& FolderItem::NativeBytes() const {
+  requireItem();
+  return native_;
+}
 void FolderItem::requireItem() const {
   if (IsNil()) throw NilObjectException("FolderItem is nil");
 }
@@ -56,39 +74,47 @@ QString FolderItem::NativePath() const {
 
 QString FolderItem::Name() const {
   requireItem();
-  return path_ == "/" ? QStringLiteral("/") : QFileInfo(path_).fileName();
+  if (native_ == "/") return QStringLiteral("/");
+  return QFile::decodeName(native_.mid(native_.lastIndexOf('/') + 1));
 }
 
 QUrl FolderItem::URL() const {
   requireItem();
+  // The address carries the real bytes, percent-encoded, not the text shown.
+  if (native_.startsWith('/')) return QUrl::fromEncoded("file://" + native_.toPercentEncoding("/"));
   return QUrl::fromLocalFile(path_);
 }
 
 bool FolderItem::Exists() const {
   requireItem();
   struct stat st;
-  return ::lstat(QFile::encodeName(path_).constData(), &st) == 0;
+  return ::lstat(native_.constData(), &st) == 0;
 }
 
 bool FolderItem::Directory() const {
   requireItem();
-  return QFileInfo(path_).isDir();
+  struct stat st;
+  return ::stat(native_.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FolderItem::IsRegularFile() const {
   requireItem();
   struct stat st;
-  return ::stat(QFile::encodeName(path_).constData(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(native_.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int64_t FolderItem::Length() const {
   requireItem();
-  return QFileInfo(path_).size();
+  struct stat st;
+  return ::stat(native_.constData(), &st) == 0 ? int64_t(st.st_size) : 0;
 }
 
 Date FolderItem::ModificationDate() const {
   requireItem();
-  return Date::FromQDateTime(QFileInfo(path_).lastModified());
+  struct stat st;
+  if (::stat(native_.constData(), &st) != 0) return Date::FromQDateTime(QDateTime());
+  return Date::FromQDateTime(
+      QDateTime::fromMSecsSinceEpoch(int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000));
 }
 
 Date FolderItem::CreationDate() const {
@@ -100,15 +126,17 @@ Date FolderItem::CreationDate() const {
 
 FolderItem FolderItem::Parent() const {
   requireItem();
-  if (path_ == "/") return FolderItem();
-  return FolderItem(QFileInfo(path_).path());
+  if (native_ == "/") return FolderItem();
+  const qsizetype slash = native_.lastIndexOf('/');
+  if (slash < 0) return FolderItem(QStringLiteral("."));
+  return FromNative(slash == 0 ? QByteArray("/") : native_.left(slash));
 }
 
 FolderItem FolderItem::Child(const QString& name) const {
   requireItem();
   // A child is one name inside this folder, never a way out of it.
   if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) return FolderItem();
-  return FolderItem(path_ + (path_.endsWith('/') ? "" : "/") + name);
+  return FromNative(native_ + (native_.endsWith('/') ? "" : "/") + QFile::encodeName(name));
 }
 
 int FolderItem::Count() const {
@@ -160,7 +188,7 @@ std::vector<QString> SortedEntryNames(const QString& folderPath) {
 
 bool FolderItem::WriteReplacing(const QByteArray& content) const {
   requireItem();
-  QSaveFile out(path_);
+  QSaveFile out(QFile::decodeName(native_));
   if (!out.open(QIODevice::WriteOnly)) return false;
   // Qt 6.4's commit succeeds after a failed flush, so the flush is checked on its own.
   if (out.write(content) != content.size() || !out.flush() || out.error() != QFileDevice::NoError) {
@@ -201,25 +229,25 @@ bool FolderItem::SetName(const QString& newName) {
     lastErrorCode_ = 105;
     return false;
   }
-  if (name == QFile::encodeName(Name())) return true;
-  const QString folder = QFileInfo(path_).path();
-  const QString target = QDir::cleanPath(folder + "/" + newName);
-  const QByteArray from = QFile::encodeName(path_);
-  const QByteArray to = QFile::encodeName(target);
+  const qsizetype slash = native_.lastIndexOf('/');
+  if (name == native_.mid(slash + 1)) return true;
+  const QByteArray folder = slash <= 0 ? QByteArray("/") : native_.left(slash);
+  const QByteArray from = native_;
+  const QByteArray to = (folder.endsWith('/') ? folder : folder + '/') + name;
   int error = 0;
   if (noReplaceRename(from.constData(), to.constData()) != 0) {
     error = errno;
-    if (error == EEXIST && sameFileOtherCase(path_, target))
+    if (error == EEXIST && sameFileOtherCase(from, to))
       error = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
     else if (error == EINVAL || error == ENOSYS)
       error = linkThenUnlink(from.constData(), to.constData());
   }
   if (error != 0) {
     struct stat st {};
-    lastErrorCode_ = ErrorCodeFor(error, ::stat(QFile::encodeName(folder).constData(), &st) != 0);
+    lastErrorCode_ = ErrorCodeFor(error, ::stat(folder.constData(), &st) != 0);
     return false;
   }
-  path_ = target;
+  *this = FromNative(to);
   return true;
 }
 

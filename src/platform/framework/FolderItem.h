@@ -16,14 +16,19 @@ class FolderItem {
 public:
   FolderItem() = default; // nil
   explicit FolderItem(const QString& path);
+  // From the file system's own bytes, which need not be UTF-8: the item keeps them as they are and
+  // works on them; its texts show what cannot be read with replacement characters.
+  static FolderItem FromNative(const QByteArray& path);
 
   static FolderItem Nil() { return FolderItem(); }
 
-  bool IsNil() const { return path_.isEmpty(); }
+  bool IsNil() const { return native_.isEmpty(); }
   explicit operator bool() const { return !IsNil(); }
-  bool operator==(const FolderItem& other) const { return path_ == other.path_; }
+  bool operator==(const FolderItem& other) const { return native_ == other.native_; }
 
+  // The path as text, for showing; NativeBytes for the file system.
   QString NativePath() const;
+  const QByteArray& NativeBytes() const;
   QString Name() const;
   QUrl URL() const;
   bool Exists() const;
@@ -67,6 +72,7 @@ private:
   QString path_;
   mutable std::shared_ptr<const std::vector<QString>> entries_; // the names of the last look
   int lastErrorCode_ = 0;
+  QByteArray native_;
 };
 
 // A folder's entry names, sorted by name with case ignored: Linux lists a folder in no fixed order.

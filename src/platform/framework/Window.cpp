@@ -69,11 +69,21 @@ protected:
     if (!owner_.dropType_.isEmpty() && event->mimeData()->hasUrls()) event->acceptProposedAction();
   }
   void dropEvent(QDropEvent* event) override {
+    // Only the first item counts: a drop led by anything but a local file or folder is no file drop.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile()) {
+      event->ignore();
+      return;
+    }
     std::vector<FolderItem> items;
-    for (const QUrl& url : event->mimeData()->urls())
+    for (const QUrl& url : urls)
       if (url.isLocalFile()) items.emplace_back(url.toLocalFile());
     event->acceptProposedAction();
-    owner_.handleDrop(items);
+    // The drop event runs from the event queue once the drop has been accepted, so the dragging
+    // program is not kept waiting for whatever the window does with the items.
+    QTimer::singleShot(0, this, [this, items] {
+      if (!owner_.IsClosed()) owner_.handleDrop(items);
+    });
   }
 
   void keyPressEvent(QKeyEvent* event) override {

@@ -75,8 +75,7 @@ bool refusedFormat(const char* name) {
 bool isStillFormat(const char* name) { return name && QByteArray(name).endsWith("_pipe"); }
 
 // Opens only regular files, without blocking on a FIFO that might have replaced one.
-int openRegular(const QString& path, int64_t* size) {
-  const QByteArray native = QFile::encodeName(path);
+int openRegular(const QByteArray& native, int64_t* size) {
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st;
@@ -101,10 +100,13 @@ ssize_t readAt(int fd, uint8_t* buffer, size_t count, off_t offset) {
 }
 
 // FFmpeg's probe on the first bytes: the best format, or nullptr.
-const AVInputFormat* probeFormat(int fd, int64_t fileSize, const QString& path) {
+// The last part of a path, as bytes.
+QByteArray fileNameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+const AVInputFormat* probeFormat(int fd, int64_t fileSize, const QByteArray& path) {
   if (fileSize <= 0) return nullptr;
   // Only the name's extension is a hint; the folder never reaches the probe.
-  const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+  const QByteArray name = fileNameOf(path);
   QByteArray buffer;
   int wanted = kFirstProbeBytes;
   for (;;) {
@@ -195,7 +197,7 @@ public:
     if (source_.fd >= 0) ::close(source_.fd);
   }
 
-  bool Open(const QString& path, int deadlineMs) {
+  bool Open(const QByteArray& path, int deadlineMs) {
     quietLibraries();
     source_.clock.start();
     source_.deadlineMs = deadlineMs;
@@ -225,7 +227,7 @@ public:
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
     av_dict_set(&options, "use_absolute_path", "0", 0);
-    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).fileName());
+    const QByteArray url = "file:" + fileNameOf(path);
     const int opened = avformat_open_input(&format_, url.constData(), input, &options);
     av_dict_free(&options);
     if (opened < 0) {
@@ -325,7 +327,9 @@ int displayWidth(int width, AVRational sar) {
 
 namespace MediaFile {
 
-bool LooksLikeMovie(const QString& path) {
+bool LooksLikeMovie(const QString& path) { return LooksLikeMovie(QFile::encodeName(path)); }
+
+bool LooksLikeMovie(const QByteArray& path) {
   int64_t size = 0;
   const int fd = openRegular(path, &size);
   if (fd < 0) return false;
@@ -347,7 +351,9 @@ bool LooksLikeMovie(const QString& path) {
   return format && !refusedFormat(format->name);
 }
 
-bool ProbeLooksLikeMovie(const QString& path) {
+bool ProbeLooksLikeMovie(const QString& path) { return ProbeLooksLikeMovie(QFile::encodeName(path)); }
+
+bool ProbeLooksLikeMovie(const QByteArray& path) {
   quietLibraries();
   int64_t size = 0;
   const int fd = openRegular(path, &size);
@@ -357,7 +363,9 @@ bool ProbeLooksLikeMovie(const QString& path) {
   return format && !refusedFormat(format->name);
 }
 
-bool ReadFacts(const QString& path, MovieFacts& facts) {
+bool ReadFacts(const QString& path, MovieFacts& facts) { return ReadFacts(QFile::encodeName(path), facts); }
+
+bool ReadFacts(const QByteArray& path, MovieFacts& facts) {
   facts = MovieFacts();
   Container container;
   if (!container.Open(path, kOpenDeadlineMs) || !container.CompleteStreamInfo()) return false;
@@ -399,6 +407,10 @@ bool ReadFacts(const QString& path, MovieFacts& facts) {
 }
 
 QImage DecodePoster(const QString& path, int maxWidth, int maxHeight) {
+  return DecodePoster(QFile::encodeName(path), maxWidth, maxHeight);
+}
+
+QImage DecodePoster(const QByteArray& path, int maxWidth, int maxHeight) {
   Container container;
   if (!container.Open(path, kPosterDeadlineMs)) return QImage();
   // Some containers (FLV) declare their streams only once packets are read, as the facts found them.
@@ -579,7 +591,8 @@ ReadingContainer::~ReadingContainer() = default;
 bool ReadingContainer::Open(const QString& path, const std::atomic<bool>* stop) {
   Source& input = impl_->container.Input();
   input.stop = stop;
-  if (!impl_->container.Open(path, kOpenDeadlineMs) || !impl_->container.CompleteStreamInfo()) return false;
+  if (!impl_->container.Open(QFile::encodeName(path), kOpenDeadlineMs) || !impl_->container.CompleteStreamInfo())
+    return false;
   // A conversion reads for as long as it takes; only the open is timed.
   input.deadlineMs = -1;
   return true;

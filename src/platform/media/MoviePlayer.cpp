@@ -215,7 +215,7 @@ bool MoviePlayer::takeEngine() {
   engineLooping_ = Looping;
   engine_->SetMuted(muted_ || rate_ < 0);
   engine_->SetSpeed(rate_ > 0 ? rate_ : 1);
-  engine_->Load(movie_->File().NativePath(), movie_->Position());
+  engine_->Load(movie_->File().NativeBytes(), movie_->Position());
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/media/MpvEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QTimer>
@@ -187,7 +189,9 @@ void MpvEngine::SetDecodeThreads(int threads) {
   mpv_set_property_async(d_->mpv, 0, "vd-lavc-threads", MPV_FORMAT_INT64, &value);
 }
 
-void MpvEngine::Load(const QString& path, double start) {
+void MpvEngine::Load(const QString& path, double start) { Load(QFile::encodeName(path), start); }
+
+void MpvEngine::Load(const QByteArray& path, double start) {
   d_->loaded = false;
   d_->failed = false;
   d_->eof = false;
@@ -199,7 +203,8 @@ void MpvEngine::Load(const QString& path, double start) {
   d_->renderedSize = QSize();
   SetPaused(true);
   // An absolute path can never be taken for a URL or an option.
-  const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+  // Bytes as the file system holds them, so a name that is not UTF-8 plays too.
+  const QByteArray file = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
   const QByteArray options = "start=" + QByteArray::number(std::max(0.0, start), 'f', 6);
   const char* cmd[] = {"loadfile", file.constData(), "replace", options.constData(), nullptr};
   if (mpv_command_async(d_->mpv, LoadReplyId, cmd) < 0) d_->failed = true;

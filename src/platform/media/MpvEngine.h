@@ -20,6 +20,7 @@ public:
 
   // Opens a file paused at the given position; Loaded() turns true once mpv has opened it.
   void Load(const QString& path, double start);
+  void Load(const QByteArray& path, double start);
   // Closes the file; the engine stays ready for the next one.
   void Unload();
   bool Loaded() const;

@@ -21,9 +21,14 @@ struct Stamp {
   bool operator==(const Stamp&) const = default;
 };
 
+// Entries are keyed by the path's bytes, one character per byte: a name that is not UTF-8 keeps its
+// bytes, so it is found and decoded by its real name.
+QString keyOf(const FolderItem& file) { return QString::fromLatin1(file.NativeBytes()); }
+QByteArray pathBytes(const QString& key) { return key.toLatin1(); }
+
 bool stampOf(const QString& path, Stamp& stamp) {
   struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::stat(pathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   stamp.size = st.st_size;
   stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return true;
@@ -86,7 +91,7 @@ public:
   void Submit(const QString& path, const Stamp& stamp) {
     QPointer<Service> self(this);
     MediaFile::Workers().start([self, path, stamp] {
-      const QImage image = MediaFile::DecodePoster(path, PosterService::MaxWidth, PosterService::MaxHeight);
+      const QImage image = MediaFile::DecodePoster(pathBytes(path), PosterService::MaxWidth, PosterService::MaxHeight);
       if (!QCoreApplication::instance()) return;
       QMetaObject::invokeMethod(
           self.data(),
@@ -149,7 +154,7 @@ namespace PosterService {
 void Request(const FolderItem& file, QObject* receiver, std::function<void(PictureRef)> callback) {
   Service& s = service();
   Waiter waiter{QPointer<QObject>(receiver), receiver != nullptr, std::move(callback)};
-  const QString path = file.NativePath();
+  const QString path = keyOf(file);
   Stamp stamp;
   if (!stampOf(path, stamp)) {
     QObject* context = receiver ? receiver : &s;
@@ -176,12 +181,12 @@ void Request(const FolderItem& file, QObject* receiver, std::function<void(Pictu
 
 PictureRef Get(const FolderItem& file) {
   Service& s = service();
-  const QString path = file.NativePath();
+  const QString path = keyOf(file);
   Stamp stamp;
   if (!stampOf(path, stamp)) return nullptr;
   Entry& entry = s.Fresh(path, stamp);
   if (!entry.done) {
-    s.Store(entry, MediaFile::DecodePoster(path, MaxWidth, MaxHeight));
+    s.Store(entry, MediaFile::DecodePoster(pathBytes(path), MaxWidth, MaxHeight));
     s.Evict(path);
   }
   auto it = s.entries.find(path);
@@ -190,7 +195,7 @@ PictureRef Get(const FolderItem& file) {
 
 PictureRef Cached(const FolderItem& file) {
   Service& s = service();
-  const QString path = file.NativePath();
+  const QString path = keyOf(file);
   auto it = s.entries.find(path);
   Stamp stamp;
   if (it == s.entries.end() || !it->done || !stampOf(path, stamp) || !(it->stamp == stamp)) return nullptr;
