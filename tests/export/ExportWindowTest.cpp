@@ -14,20 +14,8 @@
 
 namespace {
 
-QString settingsFile() {
-  return SpecialFolder::Preferences().Child("Kavindo").NativePath() + "/Kavindo Export Settings";
-}
-
-class ExportWindows : public ::testing::Test {
+class ExportWindows : public ExportTest {
 protected:
-  void SetUp() override {
-    dialogs = &ScriptedDialogs::Install();
-    Window::SetBeforeOpenObserver([this](Window& w) { opened.append(w.Title()); });
-    out = fx.Path("out");
-    QDir().mkpath(out);
-  }
-  void TearDown() override { Window::SetBeforeOpenObserver({}); }
-
   // A folder of copies of one short clip, loaded into the browser.
   MainWindow& Load(const QStringList& names, int perPage = 0) {
     CopyMovie(fx.MovH264Aac(), fx.Path("movies"), names);
@@ -59,19 +47,13 @@ protected:
       marks.push_back(w.ExportCheckBox(i).Value());
     return marks;
   }
-  bool ProgressShown() const { return opened.contains("Untitled"); }
-
-  Fixtures fx;
-  ScriptedDialogs* dialogs = nullptr;
-  QStringList opened;
-  QString out;
 };
 
 TEST_F(ExportWindows, RowsStartUncheckedAndOkCountsTheMarksBeforeAskingForAFolder) {
   Load({"a.mov", "b.mov", "c.mov", "d.mov", "e.mov"});
   // Every byte of the settings file comes back in ExportSettings when the export window opens.
-  QDir().mkpath(QFileInfo(settingsFile()).path());
-  QFile file(settingsFile());
+  QDir().mkpath(QFileInfo(ExportSettingsPath()).path());
+  QFile file(ExportSettingsPath());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray("x\0\xffy", 4));
   file.close();
@@ -178,7 +160,7 @@ TEST_F(ExportWindows, ARealExportThroughEachWindow) {
   EXPECT_TRUE(ProgressShown());
   EXPECT_EQ(ExportiTunesWindow::Existing(), nullptr);
   EXPECT_EQ(ProgressWindow::Existing(), nullptr);
-  EXPECT_FALSE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(QFile::exists(ExportSettingsPath()));
 
   {
     ExportRowsWindow& w = *Open(false);
@@ -190,7 +172,7 @@ TEST_F(ExportWindows, ARealExportThroughEachWindow) {
   EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
   EXPECT_EQ(Names(out), QStringList({"a_iPod.mp4", "b_conv.mov", "c_iPod.mp4"}));
   EXPECT_EQ(ProbeMovie(out + "/b_conv.mov").majorBrand, "qt  ");
-  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_TRUE(QFile::exists(ExportSettingsPath()));
   EXPECT_EQ(ExportWindow::Existing(), nullptr);
   EXPECT_EQ(Module1.numToExport, 0);
   EXPECT_TRUE(browser.Visible());
@@ -206,7 +188,7 @@ TEST_F(ExportWindows, CancelInTheExportersDialogClosesTheWindowAndWritesNothing)
   EXPECT_EQ(ExportWindow::Existing(), nullptr);
   EXPECT_TRUE(Names(out).isEmpty());
   EXPECT_FALSE(ProgressShown());
-  EXPECT_FALSE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(QFile::exists(ExportSettingsPath()));
   EXPECT_TRUE(dialogs->Messages.isEmpty());
 }
 
@@ -241,9 +223,7 @@ TEST_F(ExportWindows, DuringAJobOkAndTheToolbarDoNothingAndPagingChangesNothing)
   const QString dir = fx.Path("movies");
   QDir().mkpath(dir);
   // The first one long enough that the job is still converting while the user acts.
-  QFile::rename(fx.Make("long.mov", {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=20", "-c:v", "libx264",
-                                     "-preset", "ultrafast", "-pix_fmt", "yuv420p"}),
-                dir + "/a.mov");
+  QFile::rename(Long("long.mov"), dir + "/a.mov");
   CopyMovie(fx.MovH264Aac(), dir, {"b.mov", "c.mov", "d.mov"});
   MainWindow& browser = LoadIntoBrowser(dir, 2);
   ASSERT_EQ(Module1.numActualDisplayedMovies, 2);
