@@ -179,6 +179,9 @@ public:
     connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model(), &QAbstractItemModel::modelReset, this, changed);
   }
+  // The model outlives this part of the widget: its reset while ~QWidget deletes the children must not
+  // reach a ListWidget that is already gone.
+  ~ListWidget() override { disconnect(model(), nullptr, this, nullptr); }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
