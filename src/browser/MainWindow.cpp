@@ -48,6 +48,9 @@ void MainWindow::BindEvents() {
     b.Action = [this] { OpeniPodButton_Action(); };
   });
   Bind<ESToolbarSeparator>("SpaceButton3", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton3_Open(); }; });
+  Bind<ESToolbarButton>("ExportButton", [this](ESToolbarButton& b) { b.Action = [this] { ExportButton_Action(); }; });
+  Bind<ESToolbarButton>("ExportiTunesButton",
+                        [this](ESToolbarButton& b) { b.Action = [this] { ExportiTunesButton_Action(); }; });
   Bind<ESToolbarButton>("OpeniPhotoButton", [this](ESToolbarButton& b) {
     b.Open = [this] { OpeniPhotoButton_Open(); };
     b.Action = [this] { OpeniPhotoButton_Action(); };

@@ -116,6 +116,10 @@ public:
   // Batch rename (MainWindowRename.cpp)
   void RenameButton_Action();
 
+  // Export (MainWindowExport.cpp)
+  void ExportButton_Action();
+  void ExportiTunesButton_Action();
+
   // Toolbar (MainWindowToolbar.cpp)
   void LoadButton_Open();
   void AddButton_Open();

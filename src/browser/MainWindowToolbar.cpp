@@ -30,15 +30,10 @@ void MainWindow::LastPageButton_Open() { OpenButton(LastPageButton(), 4, back32(
 void MainWindow::NextPageButton_Open() { OpenButton(NextPageButton(), 5, forwd32(), forwd32mask(), "Next Page"); }
 void MainWindow::SpaceButton2_Open() { SpaceButton2().itemIndex = 6; }
 
-// The next five stay disabled until what they open exists.
 void MainWindow::RenameButton_Open() { OpenButton(RenameButton(), 7, edit32(), edit32mask(), "Rename"); }
-void MainWindow::ExportButton_Open() {
-  OpenButton(ExportButton(), 8, open32(), open32mask(), "Export");
-  ExportButton().SetEnabled(false);
-}
+void MainWindow::ExportButton_Open() { OpenButton(ExportButton(), 8, open32(), open32mask(), "Export"); }
 void MainWindow::ExportiTunesButton_Open() {
   OpenButton(ExportiTunesButton(), 9, encoding_32(), encoding_32_mask(), "Export for iPod");
-  ExportiTunesButton().SetEnabled(false);
 }
 void MainWindow::SpaceButton3_Open() { SpaceButton3().itemIndex = 10; }
 void MainWindow::OpeniPodButton_Open() { OpenButton(OpeniPodButton(), 11, iPodicon(), iPodicon_mask(), "iPod Movies"); }

@@ -1,5 +1,7 @@
 #include "BrowserTestHelpers.h"
 
+#include "export/ExportWindow.h"
+#include "export/ExportiTunesWindow.h"
 #include "shell/Resources.h"
 #include "sources/CodecTables.h"
 #include "support/EventLoop.h"
@@ -24,8 +26,8 @@ TEST(Toolbar, ItemsInTheirOrderWithCaptionsAndIcons) {
       {"NextPageButton", "Next Page", forwd32(), forwd32mask(), true},
       {"SpaceButton2", "", nullptr, nullptr, true},
       {"RenameButton", "Rename", edit32(), edit32mask(), true},
-      {"ExportButton", "Export", open32(), open32mask(), false},
-      {"ExportiTunesButton", "Export for iPod", encoding_32(), encoding_32_mask(), false},
+      {"ExportButton", "Export", open32(), open32mask(), true},
+      {"ExportiTunesButton", "Export for iPod", encoding_32(), encoding_32_mask(), true},
       {"SpaceButton3", "", nullptr, nullptr, true},
       {"OpeniPodButton", "iPod Movies", iPodicon(), iPodicon_mask(), true},
       {"OpeniPhotoButton", "iPhoto Movies", iPhoto(), iPhoto_mask(), true},
@@ -57,29 +59,53 @@ TEST(Toolbar, ItemsInTheirOrderWithCaptionsAndIcons) {
   EXPECT_THROW(w.ToolbarControl().InitWithView(0), NilObjectException);
 }
 
-TEST(Toolbar, TheDisabledButtonsRaiseNothing) {
+TEST(Toolbar, TheExportButtonsOpenTheirWindowsFromTheBarAndFromItsEndCap) {
   Fixtures fx;
   MainWindow& w = OpenBrowserWithCells();
   w.LoadNewMovies(FolderItem(MovieFolder("five", fx.MovH264Aac(), 3)));
   ASSERT_EQ(Module1.numDisplayedMovies, 3);
   ProgressOpenings progress;
-  // The buttons whose windows are not there yet.
-  const std::vector<ESToolbarButton*> disabled = {&w.ExportButton(), &w.ExportiTunesButton()};
-  for (ESToolbarButton* b : disabled) {
-    EXPECT_FALSE(b->Action) << b->Name().toStdString();
-    Click(b->Widget());
+  const struct {
+    ESToolbarButton* button;
+    std::function<Window*()> window;
+    QString title;
+  } buttons[] = {
+      {&w.ExportButton(), [] { return ExportWindow::Existing(); }, "Export Window"},
+      {&w.ExportiTunesButton(), [] { return ExportiTunesWindow::Existing(); }, "Export to iTunes Window"},
+  };
+  const auto expectOpensAndClose = [](const auto& b, const char* how) {
+    Window* opened = b.window();
+    ASSERT_NE(opened, nullptr) << b.title.toStdString() << how;
+    EXPECT_TRUE(opened->Visible());
+    EXPECT_EQ(opened->Title(), b.title);
+    opened->Close();
+    RunEventLoop();
+    EXPECT_EQ(b.window(), nullptr);
+  };
+  for (const auto& b : buttons) {
+    EXPECT_TRUE(b.button->Enabled());
+    Click(b.button->Widget());
+    RunEventLoop();
+    expectOpensAndClose(b, " from the bar");
   }
-  // Squeezed, the bar offers them in its end cap's menu, still disabled.
+  // Squeezed, the bar offers them in its end cap's menu, enabled.
   w.ToolbarControl().SetBounds(0, 0, 300, w.ToolbarControl().Height());
   const auto& overflow = w.EndCapButton().Overflow();
   ASSERT_FALSE(overflow.empty());
-  int disabledOffered = 0;
-  for (int i = 0; i < static_cast<int>(overflow.size()); ++i) {
-    if (overflow[static_cast<size_t>(i)]->Enabled()) continue;
-    ++disabledOffered;
-    w.EndCapButton().ChooseOverflow(i);
+  int offered = 0;
+  for (const auto& b : buttons) {
+    for (int i = 0; i < static_cast<int>(overflow.size()); ++i) {
+      if (overflow[static_cast<size_t>(i)] != b.button) continue;
+      ++offered;
+      EXPECT_TRUE(b.button->Enabled());
+      w.EndCapButton().ChooseOverflow(i);
+      RunEventLoop();
+      expectOpensAndClose(b, " from the end cap");
+    }
   }
-  EXPECT_EQ(disabledOffered, static_cast<int>(disabled.size()));
+  EXPECT_EQ(offered, 2);
+  for (const ESToolbarItem* item : overflow)
+    EXPECT_TRUE(item->Enabled()) << item->Name().toStdString();
   EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
   EXPECT_TRUE(ScriptedDialogs::Current().Prompts.isEmpty());
   EXPECT_EQ(progress.count, 0);

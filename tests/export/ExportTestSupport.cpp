@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "platform/framework/FolderItem.h"
 #include "support/EventLoop.h"
 
 #include <QApplication>
@@ -58,4 +59,22 @@ QStringList Names(const QString& folder) {
 QByteArray Bytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString ExportSettingsPath() {
+  return SpecialFolder::Preferences().Child("Kavindo").NativePath() + "/Kavindo Export Settings";
+}
+
+void ExportTest::SetUp() {
+  dialogs = &ScriptedDialogs::Install();
+  Window::SetBeforeOpenObserver([this](Window& w) { opened.append(w.Title()); });
+  out = fx.Path("out");
+  QDir().mkpath(out);
+}
+
+void ExportTest::TearDown() { Window::SetBeforeOpenObserver({}); }
+
+QString ExportTest::Long(const QString& name) {
+  return fx.Make(name, {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=20", "-c:v", "libx264", "-preset",
+                        "ultrafast", "-pix_fmt", "yuv420p"});
 }

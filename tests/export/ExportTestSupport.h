@@ -2,12 +2,15 @@
 
 #include "export/ExportJob.h"
 #include "platform/framework/Window.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Stands in for the export windows: a plain window the job hides and closes.
@@ -47,3 +50,22 @@ private:
 // Names in a folder, hidden ones included, sorted.
 QStringList Names(const QString& folder);
 QByteArray Bytes(const QString& path);
+
+// Where the export settings file lives.
+QString ExportSettingsPath();
+
+// Each test with fresh scripted dialogs, the titles of the windows that open, and an empty "out" folder.
+class ExportTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Long enough that the job is still converting it while the test acts.
+  QString Long(const QString& name);
+  // The progress window is the one titled "Untitled".
+  bool ProgressShown() const { return opened.contains("Untitled"); }
+
+  Fixtures fx;
+  ScriptedDialogs* dialogs = nullptr;
+  QStringList opened;
+  QString out;
+};

@@ -21,37 +21,14 @@
 
 namespace {
 
-QString settingsFile() {
-  return SpecialFolder::Preferences().Child("Kavindo").NativePath() + "/Kavindo Export Settings";
-}
-
-class ExportJobs : public ::testing::Test {
+class ExportJobs : public ExportTest {
 protected:
-  void SetUp() override {
-    dialogs = &ScriptedDialogs::Install();
-    Window::SetBeforeOpenObserver([this](Window& w) { opened.append(w.Title()); });
-    out = fx.Path("out");
-    QDir().mkpath(out);
-  }
-  void TearDown() override { Window::SetBeforeOpenObserver({}); }
-
   QString Clip(const QString& name) {
     const QString made = fx.MovH264Aac("made-" + QFileInfo(name).fileName() + ".mov");
     const QString path = fx.Path(name);
     QFile::rename(made, path);
     return path;
   }
-  // Long enough that a Cancel pressed while it converts lands well inside it.
-  QString Long(const QString& name) {
-    return fx.Make(name, {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=20", "-c:v", "libx264", "-preset",
-                          "ultrafast", "-pix_fmt", "yuv420p"});
-  }
-  bool ProgressShown() const { return opened.contains("Untitled"); }
-
-  Fixtures fx;
-  ScriptedDialogs* dialogs = nullptr;
-  QStringList opened;
-  QString out;
 };
 
 TEST_F(ExportJobs, CancelInTheDialogConvertsNothingAndClosesTheWindow) {
@@ -62,7 +39,7 @@ TEST_F(ExportJobs, CancelInTheDialogConvertsNothingAndClosesTheWindow) {
   EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
   EXPECT_FALSE(ProgressShown());
   EXPECT_TRUE(Names(out).isEmpty());
-  EXPECT_FALSE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(QFile::exists(ExportSettingsPath()));
   EXPECT_TRUE(dialogs->Messages.isEmpty());
   EXPECT_EQ(Module1.numToExport, 0);
 }
@@ -108,7 +85,7 @@ TEST_F(ExportJobs, SettingsChosenOnceApplyToEveryMovieAndAreKept) {
     ::umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
   }
-  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_TRUE(QFile::exists(ExportSettingsPath()));
   EXPECT_TRUE(Module1.ExportSettings.contains("video.codec=mjpeg"));
   EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
   EXPECT_EQ(ProgressWindow::Existing(), nullptr);
@@ -145,7 +122,7 @@ TEST_F(ExportJobs, IPodNamesTheSourceFolderAndTheUsersScratchName) {
   EXPECT_EQ(m.videoProfile, "Main");
   EXPECT_EQ(m.majorBrand, "isom");
   EXPECT_TRUE(Module1.ExportSettings.isEmpty()); // the iPod export keeps no settings
-  EXPECT_FALSE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(QFile::exists(ExportSettingsPath()));
 }
 
 TEST_F(ExportJobs, CancelDuringTheSecondOfFourKeepsTheFirstAndLeavesNoScratch) {

@@ -1,0 +1,15 @@
+#include "export/ExportiTunesWindow.h"
+
+#include "export/ExportThreads.h"
+#include "shell/Resources.h"
+
+QString ExportiTunesWindow::SelectiPodExporter() const {
+  return iPodPresetText(SizePopup().Text(), QualityPopup().Text());
+}
+
+void ExportiTunesWindow::StartJob(ExportJobInput input) {
+  iPodMP4Settings = SelectiPodExporter();
+  input.preset = iPodMP4Settings;
+  input.window = []() -> Window* { return ExportiTunesWindow::Existing(); };
+  ExportJob::Start(std::make_shared<ExportiPodThread>(std::move(input)));
+}
