@@ -10,6 +10,8 @@
 #include <cmath>
 
 namespace {
+constexpr int smallestSide = 64;
+
 bool isLetter(const QString& key, char letter) {
   return key == QString(QChar(letter)) || key == QString(QChar(letter).toUpper());
 }
@@ -45,8 +47,8 @@ void SingleWindow::Event_Close() {
 // The movie's natural size, at least 64 pixels each way, scaled down with its shape kept when the
 // window would not fit the screen; the bar takes the strip's top, the field the rest.
 void SingleWindow::fitToMovie(int movieWidth, int movieHeight) {
-  double width = std::max(movieWidth, MinWidth());
-  double height = std::max(movieHeight, MinHeight());
+  double width = std::max(movieWidth, smallestSide);
+  double height = std::max(movieHeight, smallestSide);
   const ScreenInfo screen = Screen(0);
   if (screen.Width > 0 && screen.Height > InfoStrip + 64) {
     const double scale = std::min({1.0, screen.Width / width, (screen.Height - InfoStrip) / height});
