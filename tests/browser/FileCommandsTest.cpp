@@ -2,6 +2,9 @@
 #include "browser/PageMedia.h"
 #include "browser/ProgressWindowSimple.h"
 #include "platform/desktop/FinderLabel.h"
+#include "playback/SingleWindow.h"
+#include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -207,4 +210,32 @@ TEST(ThumbContextualMenu, TrashAsksYesByDefaultAndReloadsNoChangesNothingOtherSo
                                            "Files can not be moved from the iPhoto Library. They must be copied."}));
   EXPECT_EQ(dialogs.Questions.size(), 2);
   EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/b.mov"));
+}
+
+TEST(ThumbContextualMenu, OpenInSingleWindowOpensOrReloadsItAndTheDoubleClickHelperClosesIt) {
+  Fixtures fx;
+  fx.MovH264Aac("a.mov");
+  fx.Mp4Mpeg4("b.mp4");
+  MainWindow& w = Loaded(fx.Dir(), 0);
+  ASSERT_EQ(Module1.TotalMovies, 2);
+  w.ThumbContextualMenu_Action("Open in Single Window");
+  ASSERT_NE(SingleWindow::Existing(), nullptr);
+  EXPECT_TRUE(Module1.SingleWindowIsOpen);
+  EXPECT_EQ(Module1.CurrentMovie, 0);
+  EXPECT_TRUE(SingleWindow::Existing()->MoviePlayer1().IsPlaying());
+  EXPECT_FALSE(w.ThumbMovie(0).IsPlaying());
+
+  SingleWindow::Existing()->Event_KeyDown(" "); // paused
+  w.currentCMMClickIndex = 1;
+  w.ThumbContextualMenu_Action("Open in Single Window");
+  EXPECT_EQ(Module1.CurrentMovie, 1);
+  EXPECT_TRUE(SingleWindow::Existing()->IsPlaying);
+  EXPECT_TRUE(SingleWindow::Existing()->MoviePlayer1().IsPlaying());
+  EXPECT_TRUE(SingleWindow::Existing()->EditField1().Text().contains("b.mp4"));
+
+  w.CloseSingleWindowIfOpen();
+  EXPECT_FALSE(Module1.SingleWindowIsOpen);
+  RunEventLoop(20);
+  Window::CloseAll();
+  RunEventLoop(20);
 }
