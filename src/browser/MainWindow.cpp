@@ -72,4 +72,7 @@ void MainWindow::BindEvents() {
   });
   Bind<BevelButton>("AddFavButton", [this](BevelButton& b) { b.Action = [this] { AddFavButton_Action(); }; });
   Bind<BevelButton>("DeletefavButton", [this](BevelButton& b) { b.Action = [this] { DeletefavButton_Action(); }; });
+  Bind<ContextualMenu>("ThumbContextualMenu", [this](ContextualMenu& m) {
+    m.Action = [this](const QString& text) { ThumbContextualMenu_Action(text); };
+  });
 }

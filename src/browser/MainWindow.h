@@ -167,6 +167,18 @@ public:
   void AddFavButton_Action();
   void DeletefavButton_Action();
 
+  // Thumbnail contextual commands and the single-movie window's opening (MainWindowFileCommands.cpp)
+  void ThumbContextualMenu_Open();
+  void ThumbContextualMenu_Action(const QString& text);
+  // Sets the colour label of cell's movie file; false, after saying so, when the file system refused it.
+  bool FinderLabelWrite(int cell, int label);
+  void OpenInSingleWindow(int cell);
+  // The double click closes an open single-movie window before the full-screen player opens.
+  void CloseSingleWindowIfOpen();
+  void CopyAndRename(int cell);
+  void MoveAndRename(int cell);
+  void MoveCellToTrash(int cell);
+
   // Codec tables (MainWindowCodecs.cpp)
   void PopulateCodecs();
 

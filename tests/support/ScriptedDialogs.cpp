@@ -61,3 +61,7 @@ FolderItem ScriptedDialogs::SelectFolder(const SelectFolderOptions& options) {
   FolderOptions.push_back(options);
   return nextFile("SelectFolder", options.Prompt, options.InitialFolder, options.Title);
 }
+FolderItem ScriptedDialogs::SaveAs(const SaveAsOptions& options) {
+  SaveOptions.push_back(options);
+  return nextFile("SaveAs", options.Prompt, options.InitialFolder, options.Title);
+}

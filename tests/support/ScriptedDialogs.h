@@ -26,6 +26,7 @@ public:
   std::deque<bool> Answers;
   std::deque<FolderItem> Files;
   std::vector<SelectFolderOptions> FolderOptions; // every select-folder dialog's options, in order
+  std::vector<SaveAsOptions> SaveOptions;         // every save dialog's options, in order
   // Runs while a message box is up, as a user acting behind a modal message would.
   std::function<void(const QString&)> WhileMessageShown;
 
@@ -34,6 +35,7 @@ public:
   FolderItem SelectFolder(const QString& prompt) override;
   FolderItem SelectFolder(const SelectFolderOptions& options) override;
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override;
+  FolderItem SaveAs(const SaveAsOptions& options) override;
   FolderItem OpenFile(const QString& prompt) override;
   FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) override;
   FolderItem OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) override;

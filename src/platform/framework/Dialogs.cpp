@@ -57,8 +57,24 @@ public:
   }
 
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override {
-    const QString path = QFileDialog::getSaveFileName(dialogParent(), prompt, suggestedName);
+    const QString path = QFileDialog::getSaveFileName(dialogParent(), prompt, suggestedName, QString(), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     return path.isEmpty() ? FolderItem() : FolderItem(path);
+  }
+
+  FolderItem SaveAs(const SaveAsOptions& options) override {
+    QFileDialog dialog(dialogParent(), options.Title.isEmpty() ? options.Prompt : options.Title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!options.Prompt.isEmpty() && options.Prompt != dialog.windowTitle())
+      dialog.setLabelText(QFileDialog::FileName, options.Prompt);
+    if (!options.ActionButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Accept, options.ActionButtonCaption);
+    if (!options.InitialFolder.IsNil()) dialog.setDirectory(options.InitialFolder.NativePath());
+    dialog.selectFile(options.SuggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FolderItem();
+    return FolderItem(dialog.selectedFiles().constFirst());
   }
 
   FolderItem OpenFile(const QString& prompt) override {

@@ -13,6 +13,16 @@ struct SelectFolderOptions {
   FolderItem InitialFolder;
 };
 
+// What a save dialog shows besides its prompt and suggested name; empty texts and a nil folder leave the
+// defaults. The dialog never asks to replace a file: the caller refuses taken names itself.
+struct SaveAsOptions {
+  QString Prompt;
+  QString SuggestedName;
+  QString Title;
+  QString ActionButtonCaption;
+  FolderItem InitialFolder;
+};
+
 // The one seam through which the program shows message boxes and asks for files. The real dialogs are
 // Qt's; tests install a scripted set that records every text and answers as told.
 class Dialogs {
@@ -25,6 +35,8 @@ public:
   // By default the prompt alone is shown.
   virtual FolderItem SelectFolder(const SelectFolderOptions& options) { return SelectFolder(options.Prompt); }
   virtual FolderItem SaveAs(const QString& prompt, const QString& suggestedName) = 0;
+  // By default the prompt and the suggested name alone are shown.
+  virtual FolderItem SaveAs(const SaveAsOptions& options) { return SaveAs(options.Prompt, options.SuggestedName); }
   virtual FolderItem OpenFile(const QString& prompt) = 0;
   // The same dialogs starting in a given folder (nil: wherever the system starts) with a title of their own.
   virtual FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) = 0;

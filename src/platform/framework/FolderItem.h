@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,6 +65,22 @@ public:
   // The program's code for a system error: 100 folder gone, 101 not found, 102 access denied,
   // 103 out of memory, 104 in use, 105 invalid name or name taken; any other error its own number.
   static int ErrorCodeFor(int systemError, bool folderGone);
+  // File copy, move and delete (FolderItemCopy.cpp). None of them ever replaces an existing file.
+  // The code of a move that had to copy because the destination lies on another volume.
+  static constexpr int DifferentVolumesCode = -1303;
+  // The code of a copy stopped through its cancel flag.
+  static constexpr int CancelledCode = -128;
+  // Copies this regular file to destination, which must not exist, through a scratch file in its
+  // folder that takes the name only once it is complete, synced and of the source's size, with the
+  // source's modification time, permissions and colour label. Any failure leaves no scratch file.
+  // May run on a worker thread; cancel, when given, is polled between chunks.
+  bool CopyFileTo(const FolderItem& destination, const std::atomic<bool>* cancel = nullptr);
+  // Renames the file to destination without replacing anything; afterwards the item names the moved
+  // file. Onto another volume the file is copied as above and the move reports DifferentVolumesCode
+  // with the source still in place, so the caller deletes it only after a whole copy.
+  bool MoveFileTo(const FolderItem& destination, const std::atomic<bool>* cancel = nullptr);
+  // Removes the file, or the empty folder, for good.
+  bool Delete();
   // Tests stand in for a file system that refuses renames without replacing (null: the real call).
   static void SetNoReplaceRenameForTests(int (*rename)(const char* from, const char* to));
 

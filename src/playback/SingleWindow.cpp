@@ -1,0 +1,146 @@
+#include "playback/SingleWindow.h"
+
+#include "platform/framework/Basics.h"
+#include "platform/framework/Dialogs.h"
+#include "platform/framework/Keyboard.h"
+#include "platform/framework/Screen.h"
+#include "shell/Module1.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int smallestSide = 64;
+
+bool isLetter(const QString& key, char letter) {
+  return key == QString(QChar(letter)) || key == QString(QChar(letter).toUpper());
+}
+
+QString corruptMovieText(const QString& place) {
+  return "Corrupt Movie" + Module1.CR + Module1.CR +
+         "This movie appears to be corrupt and should not be loaded in Kavindo. This file should be deleted in the "
+         "Finder." +
+         Module1.CR + Module1.CR + "(Nilobject in " + place + ")";
+}
+} // namespace
+
+void SingleWindow::BindEvents() {
+  Bind<Timer>("Timer1", [this](Timer& timer) { timer.Action = [this] { Timer1_Action(); }; });
+  Bind<BevelButton>("BevelButton1", [this](BevelButton& b) { b.Action = [this] { BevelButton1_Action(); }; });
+}
+
+void SingleWindow::Event_Open() {
+  Module1.SingleWindowIsOpen = true;
+  DisplayNewSingle();
+  MoviePlayer1().SetPosition(Module1.CurrentPos);
+  MoviePlayer1().Play();
+  IsPlaying = true;
+}
+
+void SingleWindow::Event_Close() {
+  Module1.SingleWindowIsOpen = false;
+  Timer1().SetMode(Timer::ModeOff);
+  MoviePlayer1().Stop();
+  MoviePlayer1().SetMovie(nullptr);
+}
+
+// The movie's natural size, at least 64 pixels each way, scaled down with its shape kept when the
+// window would not fit the screen; the bar takes the strip's top, the field the rest.
+void SingleWindow::fitToMovie(int movieWidth, int movieHeight) {
+  double width = std::max(movieWidth, smallestSide);
+  double height = std::max(movieHeight, smallestSide);
+  const ScreenInfo screen = Screen(0);
+  if (screen.Width > 0 && screen.Height > InfoStrip + 64) {
+    const double scale = std::min({1.0, screen.Width / width, (screen.Height - InfoStrip) / height});
+    width = std::max(64.0, std::floor(width * scale));
+    height = std::max(64.0, std::floor(height * scale));
+  }
+  const int w = int(width), h = int(height);
+  SetSize(w, h + InfoStrip);
+  MoviePlayer1().SetBounds(0, 0, w, h + MoviePlayer::ControllerHeight);
+  EditField1().SetBounds(0, h + MoviePlayer::ControllerHeight, w, InfoStrip - MoviePlayer::ControllerHeight);
+}
+
+void SingleWindow::DisplayNewSingle() {
+  try {
+    const FolderItem file = Module1.MovieFolderitem(Module1.CurrentMovie);
+    MoviePlayer1().SetMovie(OpenAsMovie(file));
+    const MovieRef movie = MoviePlayer1().Movie();
+    if (!movie) throw NilObjectException("the file does not open as a movie");
+    // merge: EditField1().SetText(DisplayText(MovieInformationText(file, *movie)));
+    const QString text = file.Name();
+    fitToMovie(movie->BaseMovieWidth(), movie->BaseMovieHeight());
+    EditField1().SetText(DisplayText(text));
+  } catch (const NilObjectException&) {
+    MsgBox(corruptMovieText("SingleWindow DisplayNewSingle"));
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in SingleWindow DisplayNewSingle");
+  }
+}
+
+void SingleWindow::MovieForward() {
+  if (Module1.CurrentMovie == Module1.TotalMovies - 1) return;
+  Module1.CurrentMovie += 1;
+  DisplayNewSingle();
+  if (IsPlaying) MoviePlayer1().Play();
+}
+
+void SingleWindow::BevelButton1_Action() { MovieForward(); }
+
+void SingleWindow::closeMovie() {
+  MoviePlayer1().Stop();
+  MoviePlayer1().SetMovie(nullptr);
+  Close();
+}
+
+bool SingleWindow::Event_KeyDown(const QString& key) {
+  try {
+    if (Keyboard::AsyncKeyDown(123)) {
+      if (Module1.CurrentMovie > 0) {
+        Module1.CurrentMovie -= 1;
+        DisplayNewSingle();
+        if (IsPlaying) MoviePlayer1().Play();
+      }
+    } else if (Keyboard::AsyncKeyDown(124)) {
+      MovieForward();
+    } else if (Keyboard::AsyncKeyDown(126)) {
+      if (!MoviePlayer1().Movie()) throw NilObjectException("no movie");
+      MoviePlayer1().Movie()->GoToBeginningMBS();
+    } else if (key == Chr(32)) {
+      if (IsPlaying) {
+        MoviePlayer1().Stop();
+        IsPlaying = false;
+      } else {
+        MoviePlayer1().Play();
+        IsPlaying = true;
+      }
+    }
+    if (key == Chr(27)) {
+      closeMovie();
+      return false;
+    }
+    if (Keyboard::AsyncCommandKey() && isLetter(key, 'w')) {
+      closeMovie();
+      return false;
+    }
+    if (isLetter(key, 'm') && !IsPlaying) MoviePlayer1().StepMBS(1);
+    if (isLetter(key, 'n') && !IsPlaying) MoviePlayer1().StepMBS(-1);
+  } catch (const NilObjectException&) {
+    MsgBox(corruptMovieText("SingleWindow KeyDown"));
+  } catch (const OutOfBoundsException&) {
+    MsgBox("OutOfBounds in SingleWindow Keydown");
+  }
+  return false;
+}
+
+void SingleWindow::Timer1_Action() {
+  MoviePlayer& player = MoviePlayer1();
+  if (Keyboard::AsyncKeyDown(8) && IsPlaying)
+    player.SetRate(-2);
+  else if (Keyboard::AsyncKeyDown(9) && IsPlaying)
+    player.SetRate(3);
+  else if (Keyboard::AsyncKeyDown(11) && IsPlaying)
+    player.SetRate(8);
+  else
+    player.SetRate(1);
+}
