@@ -85,7 +85,8 @@ TEST_F(PlaybackTest, SlideshowOffLoopsAndNeverMovesOn) {
 }
 
 TEST_F(PlaybackTest, HeldCRunsBackIntoThePreviousMovieAndEndsPausedAtTheFirst) {
-  useMovies({clip("a.mp4", 1), clip("b.mp4", 1)});
+  // The second movie is long enough that a loaded machine cannot let it play to its end before C is held.
+  useMovies({clip("a.mp4", 1), clip("b.mp4", 5)});
   FullWindow& w = open(1);
   w.DoneTimer().SetMode(Timer::ModeOff);
   ASSERT_TRUE(WaitUntil([&] { return w.MoviePlayer1().Position() > 0.1; }, 30000));
