@@ -380,3 +380,17 @@ TEST_F(CellsTest, DragOutOffersTheFileAndChangesNothing) {
   EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty())
       << ScriptedDialogs::Current().Messages.join("|").toStdString();
 }
+
+TEST_F(CellsTest, AFaultWhilePaintingIsReportedAfterThePaintOnce) {
+  MainWindow& w = OpenBrowserWithCells();
+  ShowPage(w, Copies(fx.MovH264Aac(), fx.Dir(), 3), fx.Dir());
+  // Labels that no longer cover the page: every frame's paint faults.
+  Module1.MovieFolderItemLabel.Redim(0);
+  const QImage painted = w.Content()->grab().toImage();
+  EXPECT_FALSE(painted.isNull());
+  EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty()) << "nothing shown from inside the paint";
+  RunEventLoop(20);
+  ASSERT_EQ(ScriptedDialogs::Current().Messages.size(), 1)
+      << ScriptedDialogs::Current().Messages.join("|").toStdString();
+  EXPECT_TRUE(ScriptedDialogs::Current().Messages[0].contains("OutOfBoundsException"));
+}

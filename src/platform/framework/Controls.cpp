@@ -62,13 +62,16 @@ protected:
       Graphics g(painter, width(), height());
       try {
         owner_.Paint(g);
+        faulted_ = false;
       } catch (...) {
-        reportPaintFaultLater(std::current_exception());
+        // A fault that lasts is reported once, not at every repaint.
+        if (!faulted_) reportPaintFaultLater(std::current_exception());
+        faulted_ = true;
       }
     }
   }
   // A message box from inside a paint would paint again under it: what was painted stays, and the
-  // fault is reported once the paint is over, once for faults that come before that.
+  // fault is reported once the paint is over, once for all the faults that come before that.
   static void reportPaintFaultLater(std::exception_ptr fault) {
     static bool pending = false;
     if (pending) return;
@@ -113,6 +116,7 @@ protected:
 private:
   Canvas& owner_;
   bool tracking_ = false;
+  bool faulted_ = false;
 };
 
 class LabelWidget : public QLabel {
