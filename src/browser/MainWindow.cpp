@@ -13,6 +13,20 @@ void MainWindow::BindEvents() {
     };
     s.Error = [this](int code) { TCPSocket1_Error(code); };
   });
+  // The four controls of a thumbnail cell (MainWindowCells.cpp).
+  Bind<Canvas>("LabelCanvas",
+               [this](Canvas& c) { c.Paint = [this, &c](Graphics& g) { LabelCanvas_Paint(c.Index(), g); }; });
+  Bind<Canvas>("ThumbCanvas", [this](Canvas& c) {
+    c.MouseExit = [this, &c] { ThumbCanvas_MouseExit(c.Index()); };
+    c.MouseEnter = [this, &c] { ThumbCanvas_MouseEnter(c.Index()); };
+    c.MouseUp = [this, &c](int x, int y) { ThumbCanvas_MouseUp(c.Index(), x, y); };
+    c.MouseDown = [this, &c](int x, int y) { return ThumbCanvas_MouseDown(c.Index(), x, y); };
+    c.Paint = [this, &c](Graphics& g) { ThumbCanvas_Paint(c.Index(), g); };
+    c.MouseDrag = [this, &c](int x, int y) { ThumbCanvas_MouseDrag(c.Index(), x, y); };
+  });
+  Bind<Label>("ThumbText", [this](Label& l) {
+    l.MouseDown = [this, &l](int x, int y) { return ThumbText_MouseDown(l.Index(), x, y); };
+  });
   // Toolbar items, each with its one binder here.
   Bind<ESToolbarButton>("LoadButton", [this](ESToolbarButton& b) {
     b.Open = [this] { LoadButton_Open(); };

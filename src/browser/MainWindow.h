@@ -167,6 +167,20 @@ public:
   void AddFavButton_Action();
   void DeletefavButton_Action();
 
+  // Thumbnail cells: label frames, captions, rollover play, information tags, double click,
+  // contextual click and dragging a movie out (MainWindowCells.cpp)
+  static QColor FinderLabel(int label);
+  void LabelCanvas_Paint(int index, Graphics& g);
+  void ThumbCanvas_MouseEnter(int index);
+  void ThumbCanvas_MouseExit(int index);
+  void ThumbCanvas_MouseUp(int index, int x, int y);
+  bool ThumbCanvas_MouseDown(int index, int x, int y);
+  void ThumbCanvas_MouseDrag(int index, int x, int y);
+  void ThumbCanvas_Paint(int index, Graphics& g);
+  bool ThumbText_MouseDown(int index, int x, int y);
+  // The cell rollover play started last, -1 for none.
+  int RolloverCell() const { return rolloverCell_; }
+
   // Thumbnail contextual commands and the single-movie window's opening (MainWindowFileCommands.cpp)
   void ThumbContextualMenu_Open();
   void ThumbContextualMenu_Action(const QString& text);
@@ -241,6 +255,11 @@ private:
   bool prefsWritable_ = false;
   // The favorites file was read, or found missing, this run: only then may closing replace it.
   bool favsFileRead_ = false;
+  // Thumbnail cells (MainWindowCells.cpp)
+  int rolloverCell_ = -1;
+  QPoint dragPress_;
+  bool dragStarted_ = true; // until a press on a surface
+  void popCellMenu(int index);
   // Adds a favorite row for the folder; false when nothing was added.
   bool appendFavorite(const FolderItem& folder);
   void removeFavorite(int row);

@@ -1,5 +1,7 @@
 #include "playback/SingleWindow.h"
 
+#include "playback/MovieInfoText.h"
+
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Keyboard.h"
@@ -67,8 +69,8 @@ void SingleWindow::DisplayNewSingle() {
     MoviePlayer1().SetMovie(OpenAsMovie(file));
     const MovieRef movie = MoviePlayer1().Movie();
     if (!movie) throw NilObjectException("the file does not open as a movie");
-    // merge: EditField1().SetText(DisplayText(MovieInformationText(file, *movie)));
-    const QString text = file.Name();
+    // Built before anything changes, so a failure keeps the window as it was.
+    const QString text = MovieInfoText::Build(file, *movie);
     fitToMovie(movie->BaseMovieWidth(), movie->BaseMovieHeight());
     EditField1().SetText(DisplayText(text));
   } catch (const NilObjectException&) {

@@ -78,3 +78,20 @@ void Beep() {
 }
 
 void SetBeeperForTesting(std::function<void()> replaced) { beeper() = std::move(replaced); }
+
+QString Format(double value, const QString& pattern) {
+  const int point = pattern.indexOf('.');
+  const QString integerPart = point < 0 ? pattern : pattern.left(point);
+  const int decimals = point < 0 ? 0 : int(pattern.size()) - point - 1;
+  const int minDigits = int(integerPart.count('0'));
+  QString text = QString::number(std::abs(value), 'f', decimals);
+  const bool negative = value < 0 && text.contains(QRegularExpression("[1-9]"));
+  int digits = text.indexOf('.');
+  if (digits < 0) digits = int(text.size());
+  int strip = 0;
+  while (strip < digits - minDigits && text.at(strip) == '0')
+    ++strip;
+  text.remove(0, strip);
+  if (digits < minDigits) text.prepend(QString(minDigits - digits, '0'));
+  return negative ? "-" + text : text;
+}

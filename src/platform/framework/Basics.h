@@ -44,3 +44,7 @@ void YieldToEventLoop();
 void Beep();
 // Tests count beeps in place of the sound; null restores it.
 void SetBeeperForTesting(std::function<void()> beeper);
+
+// A number written by a pattern: "0" a digit always written, "#" a digit left out as a leading zero,
+// "." the decimal point (always '.', whatever the locale); rounded to the digits shown.
+QString Format(double value, const QString& pattern);

@@ -12,6 +12,7 @@
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
 #include "platform/framework/RadioButton.h"
+#include "platform/framework/Runtime.h"
 #include "platform/framework/ScrollBar.h"
 #include "platform/framework/Separator.h"
 #include "platform/framework/Slider.h"
@@ -53,12 +54,41 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (owner_.EraseBackground) painter.fillRect(rect(), palette().window());
+    // Erasing shows what lies beneath (a movie under a mouse surface); a pane keeps its scrolled
+    // pixels, so it paints all of itself.
+    if (owner_.EraseBackground && testAttribute(Qt::WA_OpaquePaintEvent)) painter.fillRect(rect(), palette().window());
     if (owner_.Backdrop) painter.drawImage(0, 0, owner_.Backdrop->Image());
     if (owner_.Paint) {
       Graphics g(painter, width(), height());
-      owner_.Paint(g);
+      try {
+        owner_.Paint(g);
+        faulted_ = false;
+      } catch (...) {
+        // A fault that lasts is reported once, not at every repaint.
+        if (!faulted_) reportPaintFaultLater(std::current_exception());
+        faulted_ = true;
+      }
     }
+  }
+  // A message box from inside a paint would paint again under it: what was painted stays, and the
+  // fault is reported once the paint is over, once for all the faults that come before that.
+  static void reportPaintFaultLater(std::exception_ptr fault) {
+    static bool pending = false;
+    if (pending) return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [fault] {
+          pending = false;
+          try {
+            std::rethrow_exception(fault);
+          } catch (const std::exception& e) {
+            Runtime::ReportUnhandledFault(e);
+          } catch (...) {
+            Runtime::ReportUnhandledFault(RuntimeException("unknown fault"));
+          }
+        },
+        Qt::QueuedConnection);
   }
   void mousePressEvent(QMouseEvent* event) override {
     lastClickContextual = event->button() == Qt::RightButton ||
@@ -86,6 +116,7 @@ protected:
 private:
   Canvas& owner_;
   bool tracking_ = false;
+  bool faulted_ = false;
 };
 
 class LabelWidget : public QLabel {
@@ -94,6 +125,8 @@ public:
 
 protected:
   void mousePressEvent(QMouseEvent* event) override {
+    lastClickContextual = event->button() == Qt::RightButton ||
+                          (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
     const QPoint p = event->position().toPoint();
     if (!(owner_.MouseDown && owner_.MouseDown(p.x(), p.y()))) event->ignore();
   }
@@ -236,6 +269,15 @@ Canvas::Canvas(Window& owner, const QString& name, int index) : Control(owner, n
 }
 
 bool Canvas::LastClickWasContextual() { return lastClickContextual; }
+
+void Canvas::SetHelpTag(const QString& text) {
+  helpTag_ = text;
+  if (text.isEmpty()) return Widget()->setToolTip(QString());
+  // Escaped, so a name with markup in it shows as typed.
+  QString shown = text.toHtmlEscaped();
+  shown.replace(QChar(13), QStringLiteral("<br>"));
+  Widget()->setToolTip(QStringLiteral("<p style='white-space:pre'>") + shown + QStringLiteral("</p>"));
+}
 
 bool KeyDownWithCommand() { return keyWithCommand; }
 

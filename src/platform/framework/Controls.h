@@ -29,8 +29,13 @@ public:
   std::function<void()> MouseEnter;
   std::function<void()> MouseExit;
 
-  // Whether the last press on any canvas was a contextual (secondary button) click.
+  // Whether the last press on any canvas or label was a contextual click (secondary button, or
+  // Ctrl with the primary one).
   static bool LastClickWasContextual();
+
+  // The tooltip shown while the pointer rests on the canvas; plain text, CR a line break; empty for none.
+  QString HelpTag() const { return helpTag_; }
+  void SetHelpTag(const QString& text);
 
   // A canvas designed as a pane holds the widgets of the controls placed on it and clips them.
   bool HoldsWidgets() const override { return pane_; }
@@ -41,6 +46,7 @@ public:
 
 private:
   bool pane_ = false;
+  QString helpTag_;
 };
 
 class Label : public Control {

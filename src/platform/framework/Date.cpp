@@ -1,5 +1,7 @@
 #include "platform/framework/Date.h"
 
+#include <QLocale>
+
 namespace {
 // Days from 1904-01-01 of a civil date (proleptic Gregorian), pure arithmetic so no time zone enters.
 int64_t daysFrom1904(int y, int m, int d) {
@@ -67,3 +69,7 @@ int Date::Second() const { return static_cast<int>(seconds_ - floorDiv(seconds_,
 QDateTime Date::ToQDateTime() const {
   return QDateTime(QDate(Year(), Month(), Day()), QTime(Hour(), Minute(), Second()), Qt::LocalTime);
 }
+
+QString Date::ShortDate() const { return QLocale::system().toString(ToQDateTime().date(), QLocale::ShortFormat); }
+
+QString Date::ShortTime() const { return QLocale::system().toString(ToQDateTime().time(), QLocale::ShortFormat); }

@@ -21,6 +21,9 @@ public:
   int Minute() const;
   int Second() const;
   QDateTime ToQDateTime() const; // the same wall-clock time in the local zone
+  // The system's short forms of the date and of the time of day.
+  QString ShortDate() const;
+  QString ShortTime() const;
 
 private:
   int64_t seconds_ = 0;

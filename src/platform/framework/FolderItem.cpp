@@ -121,7 +121,9 @@ Date FolderItem::CreationDate() const {
   requireItem();
   const QFileInfo info(path_);
   const QDateTime born = info.birthTime();
-  return Date::FromQDateTime(born.isValid() ? born : info.metadataChangeTime());
+  // Without a birth time the modification time stands in: the status-change time moves with every
+  // rename or chmod and could come after it.
+  return Date::FromQDateTime(born.isValid() ? born : info.lastModified());
 }
 
 FolderItem FolderItem::Parent() const {
