@@ -177,6 +177,8 @@ void ExportJob::ReportFault(std::exception_ptr fault) const {
   }
 }
 
+bool ExportJob::Stopped() const { return Module1.CancelExport || !ExportWindow() || !ProgressWindow::Existing(); }
+
 bool ExportJob::BeginConversions() {
   Window* window = ExportWindow();
   if (!window) return false;

@@ -97,6 +97,8 @@ protected:
   // The conversion loop over the marked rows, between showing and closing the progress window.
   // Gives false when the export window or the progress window went meanwhile.
   bool BeginConversions();
+  // The export loop ends: Cancel pressed, or the export or progress window gone.
+  bool Stopped() const;
   bool RowMarked(size_t row) const { return row < input_.marks.size() && input_.marks[row]; }
   Window* ExportWindow() const { return input_.window ? input_.window() : nullptr; }
   // The closing steps, however the job ended; the export window closes unless it is to stay.

@@ -38,7 +38,7 @@ Thread::Body ExportThread::Event_Run() {
         WriteExportSettings();
         if (BeginConversions()) {
           for (size_t i = 0; i < input_.files.size(); ++i) {
-            if (Module1.CancelExport || !ExportWindow() || !ProgressWindow::Existing()) break;
+            if (Stopped()) break;
             if (RowMarked(i)) co_await ExportVideo(input_.files[i]);
             co_await Yield();
           }
@@ -67,7 +67,7 @@ Thread::Body ExportiPodThread::Event_Run() {
       closeWindow = false;
     } else if (BeginConversions()) {
       for (size_t i = 0; i < input_.files.size(); ++i) {
-        if (Module1.CancelExport || !ExportWindow() || !ProgressWindow::Existing()) break;
+        if (Stopped()) break;
         if (RowMarked(i)) co_await ExportVideo(input_.files[i]);
         co_await Yield();
       }
