@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,28 +28,9 @@ FolderItem settingsFolder() {
 }
 
 // The whole of a regular file, without blocking on a FIFO put in its place.
-QByteArray readRegularFile(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw NilObjectException("settings file not opened");
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw NilObjectException("settings file is not a file");
-  }
+QByteArray readRegularFile(const FolderItem& file) {
   QByteArray bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw NilObjectException("settings file not read");
-    }
-    if (n == 0) break;
-    bytes.append(buffer, n);
-  }
-  ::close(fd);
+  if (!file.ReadRegular(bytes, std::numeric_limits<int>::max())) throw NilObjectException("settings file not read");
   return bytes;
 }
 
@@ -79,6 +61,6 @@ void ReadExportSettings() {
   guarded("ReadExportSettings", [] {
     const FolderItem file = settingsFolder().Child(kFileName);
     if (file.IsNil() || !file.Exists()) return;
-    Module1.ExportSettings = AliasRecordToString(readRegularFile(file.NativePath()));
+    Module1.ExportSettings = AliasRecordToString(readRegularFile(file));
   });
 }

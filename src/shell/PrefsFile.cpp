@@ -1,5 +1,7 @@
 #include "shell/PrefsFile.h"
 
+#include "platform/framework/FolderItem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -64,21 +66,7 @@ QByteArray Write(const QString& version, const Settings& s) {
 }
 
 bool ReadBytes(const QByteArray& nativePath, QByteArray& data) {
-  const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  data.clear();
-  while (ok && data.size() < MaximumLength) {
-    char buffer[16384];
-    const ssize_t got = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, MaximumLength - data.size())));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    data.append(buffer, got);
-  }
-  ::close(fd);
-  return ok;
+  return FolderItem::FromNative(nativePath).ReadRegular(data, MaximumLength);
 }
 
 Stored Read(const QByteArray& data) {

@@ -65,33 +65,9 @@ FolderItem Location() {
 }
 
 ReadOutcome ReadBytes(const FolderItem& file, QByteArray& data) {
-  data.clear();
-  const QByteArray path = QFile::encodeName(file.NativePath());
-  struct stat info {};
-  if (::lstat(path.constData(), &info) != 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-  // Opened without blocking and checked again once open, so a FIFO swapped in meanwhile is never read.
-  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return ReadOutcome::Unreadable;
-  }
-  data.resize(static_cast<qsizetype>(std::min<qint64>(info.st_size, MaxFileBytes)));
-  qsizetype filled = 0;
-  while (filled < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + filled, static_cast<size_t>(data.size() - filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      data.clear();
-      return ReadOutcome::Unreadable;
-    }
-    if (n == 0) break; // the file shrank meanwhile
-    filled += n;
-  }
-  data.truncate(filled);
-  ::close(fd);
-  return ReadOutcome::Read;
+  int error = 0;
+  if (file.ReadRegular(data, MaxFileBytes, &error)) return ReadOutcome::Read;
+  return error == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
 }
 
 } // namespace FavoritesFile

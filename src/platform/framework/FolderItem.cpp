@@ -154,21 +154,56 @@ FolderItem FolderItem::Item(int index) const {
   return Child((*entries_)[static_cast<size_t>(index - 1)]);
 }
 
-std::unique_ptr<QFile> FolderItem::OpenRegularForReading() const {
-  requireItem();
-  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
+namespace {
+// Opened without blocking (a FIFO in a file's place never waits for a writer) and checked once open.
+int openRegular(const QByteArray& path, int* error) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return -1;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = EINVAL;
     ::close(fd);
-    return nullptr;
+    return -1;
   }
+  return fd;
+}
+} // namespace
+
+std::unique_ptr<QFile> FolderItem::OpenRegularForReading() const {
+  requireItem();
+  const int fd = openRegular(native_, nullptr);
+  if (fd < 0) return nullptr;
   auto file = std::make_unique<QFile>();
   if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     return nullptr;
   }
   return file;
+}
+
+bool FolderItem::ReadRegular(QByteArray& data, qint64 maxBytes, int* error) const {
+  requireItem();
+  data.clear();
+  const int fd = openRegular(native_, error);
+  if (fd < 0) return false;
+  bool ok = true;
+  char buffer[65536];
+  while (data.size() < maxBytes) {
+    const ssize_t got = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, maxBytes - data.size())));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      if (error) *error = errno;
+      ok = false;
+    }
+    if (got <= 0) break;
+    data.append(buffer, got);
+  }
+  ::close(fd);
+  if (!ok) data.clear();
+  return ok;
 }
 
 std::vector<QString> SortedEntryNames(const QString& folderPath) {

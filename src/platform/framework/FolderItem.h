@@ -51,6 +51,9 @@ public:
   // The file opened for reading without waiting on it; null unless it is a regular file that opens, so a
   // FIFO in a file's place never blocks.
   std::unique_ptr<QFile> OpenRegularForReading() const;
+  // The file's first maxBytes the same way; false when it is no regular file or a read fails, with the
+  // system's error code in *error (ENOENT for a file that is not there).
+  bool ReadRegular(QByteArray& data, qint64 maxBytes, int* error = nullptr) const;
 
   // Writes the whole file through a scratch file that replaces the old one only once complete;
   // false, with the old file whole, when anything fails.
