@@ -1,6 +1,8 @@
 // Rollover play and the memory of playing engines. Play to the first painted frame over 20 distinct
 // 1080p movies and six 4K ones, each set in a fresh process so that its first Play is counted; memory
 // per live engine with 8 playing, from a fresh process; both beside libmpv alone with the same options.
+// Beside the rollover, FFmpeg alone opening each file and decoding to the frame the play starts at:
+// what the keyframes of these files cost before any player's own work.
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/media/MpvEngine.h"
@@ -21,11 +23,19 @@
 #include <mpv/render.h>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace {
 using namespace BenchFigures;
 
 constexpr int Rounds = 2;
 constexpr int MemoryPlayers = 8;
+// Memory is read once the players have played on this long: past Kavindo's rest, when the allocator
+// gives back what the starts left free.
+constexpr int SteadyMs = MpvEnginePool::RestMs + 1500;
 constexpr int CellWidth = 160, CellHeight = 136;
 
 QStringList moviesOf(const QString& set) {
@@ -77,10 +87,11 @@ int oursRollover(const QStringList& files) {
   warm.start();
   MpvEnginePool::Prewarm(1);
   const double prewarmMs = warm.nsecsElapsed() / 1e6;
-  QByteArray times;
+  QByteArray times, starts;
   for (int round = 0; round < Rounds; ++round) {
     for (int i = 0; i < files.size(); ++i) {
       MoviePlayer& cell = w.Cell(i);
+      starts += " " + QByteArray::number(cell.Position(), 'f', 6);
       const int before = cell.FramesPainted();
       QElapsedTimer clock;
       clock.start();
@@ -92,7 +103,7 @@ int oursRollover(const QStringList& files) {
       RunEventLoop(100);
     }
   }
-  std::printf("PREWARM %.2f\nTIMES%s\n", prewarmMs, times.constData());
+  std::printf("PREWARM %.2f\nTIMES%s\nSTARTS%s\n", prewarmMs, times.constData(), starts.constData());
   Window::CloseAll();
   RunEventLoop(50);
   return 0;
@@ -125,7 +136,8 @@ struct Bare {
   }
   void Play(const QString& file, double start = 0) {
     const QByteArray path = QFile::encodeName(file);
-    const QByteArray options = "pause=no,start=" + QByteArray::number(start, 'f', 6);
+    // What a cell's engine gets: its picture is a twelfth of the movie's width.
+    const QByteArray options = "pause=no," + MpvEngine::FileOptions(start, true);
     const char* cmd[] = {"loadfile", path.constData(), "replace", options.constData(), nullptr};
     mpv_command(mpv, cmd);
   }
@@ -171,7 +183,7 @@ void renderFor(std::vector<std::unique_ptr<Bare>>& players, int ms) {
 int bareRollover(const QStringList& files) {
   std::setlocale(LC_NUMERIC, "C");
   std::vector<std::unique_ptr<Bare>> one;
-  one.push_back(std::make_unique<Bare>(MpvEnginePool::PlayingDecodeThreads));
+  one.push_back(std::make_unique<Bare>(MpvEnginePool::PlayingDecodeThreads()));
   Bare& player = *one.front();
   QByteArray times;
   std::vector<double> positions(size_t(files.size()), 0.0);
@@ -195,6 +207,74 @@ int bareRollover(const QStringList& files) {
   return 0;
 }
 
+// --- in a fresh process: FFmpeg alone -------------------------------------------------------------
+
+// Open, the decoder on the threads the playing engine gets and without deblocking as in a cell, a
+// seek to the keyframe before the start, decoding to the frame at the start (skipping the frames before
+// it that nothing refers to). The headers alone are read (no stream probing), no sound is opened and
+// the frame is not scaled.
+double ffmpegPlay(const QString& path, double start) {
+  QElapsedTimer clock;
+  clock.start();
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return 5000;
+  bool ok = false;
+  double shownMs = 5000;
+  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVStream* stream = index >= 0 ? format->streams[index] : nullptr;
+  const AVCodec* codec = stream ? avcodec_find_decoder(stream->codecpar->codec_id) : nullptr;
+  AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  if (decoder && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0) {
+    decoder->thread_count = MpvEnginePool::PlayingDecodeThreads();
+    decoder->skip_loop_filter = AVDISCARD_ALL;
+    if (avcodec_open2(decoder, codec, nullptr) >= 0) {
+      const int64_t target = av_rescale_q(int64_t(start * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base) +
+                             (stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time);
+      if (start > 0) av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
+      bool drained = false;
+      while (!ok && !drained) {
+        if (av_read_frame(format, packet) >= 0) {
+          if (packet->stream_index == index) {
+            // As mpv does on an exact seek: frames before the start that nothing refers to are skipped.
+            decoder->skip_frame =
+                packet->pts != AV_NOPTS_VALUE && packet->pts < target - 1 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            avcodec_send_packet(decoder, packet);
+          }
+          av_packet_unref(packet);
+        } else {
+          avcodec_send_packet(decoder, nullptr);
+          drained = true;
+        }
+        while (!ok && avcodec_receive_frame(decoder, frame) == 0) {
+          if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp < target - 1) continue;
+          ok = true;
+          shownMs = clock.nsecsElapsed() / 1e6;
+        }
+      }
+    }
+  }
+  // Closing waits for the frames still decoding on the other threads: not part of the time.
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+  return shownMs;
+}
+
+// The plays in the order the cells made them, each from where that cell's play started.
+int ffmpegRollover(const QStringList& files, const QStringList& starts) {
+  av_log_set_level(AV_LOG_FATAL);
+  QByteArray times;
+  for (int play = 0; play < Rounds * files.size(); ++play) {
+    const double start = play < starts.size() ? starts[play].toDouble() : 0;
+    times += " " + QByteArray::number(ffmpegPlay(files[play % files.size()], start), 'f', 2);
+  }
+  std::printf("PREWARM 0\nTIMES%s\n", times.constData());
+  return 0;
+}
+
 // --- memory with 8 playing, each in a fresh process ----------------------------------------------
 
 int oursMemory(const QStringList& files) {
@@ -210,7 +290,7 @@ int oursMemory(const QStringList& files) {
       if (w.Cell(i).FramesPainted() == 0) return false;
     return true;
   });
-  RunEventLoop(1500);
+  RunEventLoop(SteadyMs);
   std::printf("MEMORY %ld %ld %d\n", RssKb() - before, PeakRssKb(), MpvEngine::LiveCount());
   for (int i = 0; i < MemoryPlayers; ++i)
     w.Cell(i).Stop();
@@ -225,7 +305,7 @@ int bareMemory(const QStringList& files) {
   std::vector<std::unique_ptr<Bare>> players;
   for (int i = 0; i < MemoryPlayers; ++i) {
     // The same threads as the cells get: the first to play is alone.
-    players.push_back(std::make_unique<Bare>(i == 0 ? MpvEnginePool::PlayingDecodeThreads : 1));
+    players.push_back(std::make_unique<Bare>(i == 0 ? MpvEnginePool::PlayingDecodeThreads() : 1));
     players.back()->Play(files[i % files.size()]);
   }
   // As with the cells: every player shows a frame, then all play on for a while.
@@ -237,30 +317,32 @@ int bareMemory(const QStringList& files) {
       if (players[i]->Render()) shown[i] = true;
     QThread::msleep(1);
   }
-  renderFor(players, 1500);
+  renderFor(players, SteadyMs);
   std::printf("MEMORY %ld %ld %d\n", RssKb() - before, PeakRssKb(), MemoryPlayers);
   return 0;
 }
 
 // --- the parent -------------------------------------------------------------------------------------
 
-QList<QByteArray> child(const QString& mode, const QString& set) {
+QList<QByteArray> child(const QString& mode, const QString& set, const QStringList& more = {}) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(QCoreApplication::applicationFilePath(), {mode, set});
+  p.start(QCoreApplication::applicationFilePath(), QStringList{mode, set} + more);
   p.waitForFinished(600000);
   return p.readAllStandardOutput().split('\n');
 }
 
 struct Rollover {
   std::vector<double> times;
+  QStringList starts;
   double prewarmMs = 0;
 };
 
-Rollover rollover(const QString& mode, const QString& set) {
+Rollover rollover(const QString& mode, const QString& set, const QStringList& more = {}) {
   Rollover r;
-  for (const QByteArray& line : child(mode, set)) {
+  for (const QByteArray& line : child(mode, set, more)) {
     if (line.startsWith("PREWARM ")) r.prewarmMs = line.mid(8).toDouble();
+    if (line.startsWith("STARTS")) r.starts = QString::fromLatin1(line.mid(6)).split(' ', Qt::SkipEmptyParts);
     if (line.startsWith("TIMES"))
       for (const QByteArray& t : line.mid(5).split(' '))
         if (!t.isEmpty()) r.times.push_back(t.toDouble());
@@ -289,11 +371,12 @@ int main(int argc, char** argv) {
   // Before the test environment moves HOME and the cache folder.
   const QString cache = BenchMovies::Folder("hd1080");
   (void)cache;
-  const QString mode = argc == 3 ? QString(argv[1]) : QString();
-  const QString set = argc == 3 ? QString(argv[2]) : QString();
-  if (mode == "--bare-rollover" || mode == "--bare-memory") {
+  const QString mode = argc >= 3 ? QString(argv[1]) : QString();
+  const QString set = argc >= 3 ? QString(argv[2]) : QString();
+  if (mode == "--bare-rollover" || mode == "--bare-memory" || mode == "--ffmpeg") {
     QCoreApplication app(argc, argv);
     const QStringList files = moviesOf(set);
+    if (mode == "--ffmpeg") return ffmpegRollover(files, app.arguments().mid(3));
     return mode == "--bare-rollover" ? bareRollover(files) : bareMemory(files);
   }
   TestEnvironment environment(argc, argv);
@@ -302,7 +385,7 @@ int main(int argc, char** argv) {
   if (mode == "--memory") return oursMemory(moviesOf(set));
 
   std::printf("Kavindo player benchmark: %d cores, load average %s; %d decode threads for an engine playing alone\n",
-              QThread::idealThreadCount(), qPrintable(LoadAverage()), MpvEnginePool::PlayingDecodeThreads);
+              QThread::idealThreadCount(), qPrintable(LoadAverage()), MpvEnginePool::PlayingDecodeThreads());
   if (moviesOf("hd1080").isEmpty() || moviesOf("uhd2160").isEmpty()) {
     std::printf("the test movies could not be made\n");
     return 1;
@@ -315,6 +398,7 @@ int main(int argc, char** argv) {
   const Set sets[] = {{"hd1080", "1080p H.264", 80}, {"uhd2160", "4K H.264", 200}};
   for (const Set& s : sets) {
     const Rollover ours = rollover("--rollover", s.set), bare = rollover("--bare-rollover", s.set);
+    const Rollover ffmpeg = rollover("--ffmpeg", s.set, ours.starts);
     const double median = Median(ours.times), p90 = Percentile(ours.times, 0.9);
     const double first = ours.times.empty() ? 0 : ours.times.front();
     std::printf("\n%s rollover, Play to the first painted frame, %zu plays over %d files (first Play of the process "
@@ -325,8 +409,15 @@ int main(int argc, char** argv) {
                 median, p90, first, ours.prewarmMs);
     std::printf("  libmpv alone: median %6.1f ms, 90th percentile %6.1f ms (loadfile to first frame, same options)\n",
                 Median(bare.times), Percentile(bare.times, 0.9));
-    std::printf("  ratio Kavindo / libmpv: median %.2fx, 90th percentile %.2fx\n",
-                median / std::max(0.01, Median(bare.times)), p90 / std::max(0.01, Percentile(bare.times, 0.9)));
+    std::printf("  FFmpeg alone: median %6.1f ms, 90th percentile %6.1f ms (open, decode to the frame at the start; "
+                "same threads, no deblocking, no sound, no scaling)\n",
+                Median(ffmpeg.times), Percentile(ffmpeg.times, 0.9));
+    std::printf("  ratio Kavindo / libmpv: median %.2fx, 90th percentile %.2fx; Kavindo / FFmpeg alone: median %.2fx, "
+                "90th percentile %.2fx\n",
+                median / std::max(0.01, Median(bare.times)), p90 / std::max(0.01, Percentile(bare.times, 0.9)),
+                median / std::max(0.01, Median(ffmpeg.times)), p90 / std::max(0.01, Percentile(ffmpeg.times, 0.9)));
+    if (Percentile(ffmpeg.times, 0.9) > s.p90Target)
+      std::printf("  FFmpeg alone is above the target too: the keyframes of these files take longer to decode\n");
     Target(QString("rollover %1: 90th percentile").arg(s.label), QString::asprintf("%.1f ms", p90),
            QString::asprintf("<= %.0f ms", s.p90Target), !ours.times.empty() && p90 <= s.p90Target);
   }

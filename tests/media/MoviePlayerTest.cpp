@@ -248,6 +248,40 @@ TEST_F(MoviePlayerTest, GoToBeginningMovesAPlayingPlayer) {
   EXPECT_LT(player().Position(), 0.7);
 }
 
+// Matroska is read by libavformat, not mpv's own reader; a movie drawn at a quarter of its size or
+// less is decoded without deblocking. Both must still play a moving picture.
+TEST_F(MoviePlayerTest, MatroskaAndMuchLargerMoviesPlayInACell) {
+  const QString mkv = fixtures.Make("clip.mkv", {"-i", fixtures.MovH264Aac("src.mov"), "-c", "copy"});
+  const QString large = fixtures.Make("large.mov", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=2",
+                                                    "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  for (const QString& file : {mkv, large}) {
+    SCOPED_TRACE(file.toStdString());
+    MovieRef movie = OpenAsMovie(FolderItem(file));
+    ASSERT_TRUE(movie);
+    player().SetMovie(movie);
+    player().Play();
+    EXPECT_TRUE(WaitUntil([&] { return player().FramesPainted() > 1; }));
+    EXPECT_TRUE(waitPast(0.3));
+    EXPECT_GT(pictureColours(player()), 10);
+    player().Stop();
+  }
+}
+
+TEST_F(MoviePlayerTest, EnginesAtRestGiveTheirMemoryBackOnce) {
+  player().Play();
+  ASSERT_TRUE(WaitUntil([&] { return player().FramesPainted() > 0; }));
+  player().Stop();
+  const int trims = MpvEnginePool::TrimsAtRest();
+  EXPECT_TRUE(WaitUntil([&] { return MpvEnginePool::TrimsAtRest() == trims + 1; }, 10 * MpvEnginePool::RestMs));
+  RunEventLoop(MpvEnginePool::RestMs + 200);
+  EXPECT_EQ(MpvEnginePool::TrimsAtRest(), trims + 1);
+}
+
+TEST(MpvEngine, FileOptionsSkipDeblockingOnlyForAScaledDownPicture) {
+  EXPECT_EQ(MpvEngine::FileOptions(1.5, false), "start=1.500000");
+  EXPECT_EQ(MpvEngine::FileOptions(-2, true), "start=0.000000,vd-lavc-skiploopfilter=all");
+}
+
 TEST_F(MoviePlayerTest, EnginesBeyondThePoolLimitAreDestroyed) {
   MpvEnginePool::SetIdleLimit(1);
   PlayerWindow::Instance().Second().SetMovie(OpenAsMovie(FolderItem(fixtures.Mp4Mpeg4())));

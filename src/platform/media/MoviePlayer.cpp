@@ -208,7 +208,10 @@ bool MoviePlayer::takeEngine() {
   // playing together would multiply the memory.
   const bool alone = engineHolders().empty();
   engineHolders().push_back(this);
-  engine_->SetDecodeThreads(playing_ && alone ? MpvEnginePool::PlayingDecodeThreads : 1);
+  engine_->SetDecodeThreads(playing_ && alone ? MpvEnginePool::PlayingDecodeThreads() : 1);
+  const QRect shown = pictureRect();
+  engine_->SetScaledDown(!shown.isEmpty() && movie_->BaseMovieWidth() >= 4 * shown.width() &&
+                         movie_->BaseMovieHeight() >= 4 * shown.height());
   engine_->FrameReady = [this] { engineFrame(); };
   engine_->StateChanged = [this] { engineState(); };
   engine_->SetLooping(Looping);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -50,6 +51,10 @@ const char* const safeOptions[][2] = {
     {"audio-display", "no"},
     {"audio-fallback-to-null", "yes"}, // no audio device: play in silence
     {"osd-level", "0"},
+    // mpv's own Matroska reader decodes an H.264 file's first frame once more before playing (for
+    // files from old encoders): a second keyframe decode on every rollover. libavformat reads
+    // Matroska too, and every other container a movie comes in.
+    {"demuxer", "lavf"},
 };
 
 QString& audioOutput() {
@@ -89,6 +94,7 @@ struct MpvEngine::Impl {
   bool hasPendingSeek = false;
   double pendingSeek = 0;
   double timePos = 0;
+  bool scaledDown = false;
   AlignedBuffer buffer;
   QImage frame;
   QSize renderedSize;
@@ -96,12 +102,11 @@ struct MpvEngine::Impl {
 
 std::unique_ptr<MpvEngine> MpvEngine::Create() {
   static const bool fewArenas = [] {
-    // Video frames are large and come and go with every file: a fixed threshold keeps them in
-    // mappings given back when freed, where the allocator's rising threshold would move them into
-    // heaps that stay fragmented.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Each engine runs several threads; with an allocator arena per thread a player costs twice the
-    // memory it uses.
+    // memory it uses. The allocator's own thresholds stay: with a fixed one, every large buffer freed
+    // goes back to the system and the next file's frames and probes fault their pages in again, 20 ms
+    // more to a 1080p rollover's first frame and over 100 ms at 4K. What the heap keeps for the next
+    // file goes back once the engines rest.
     return mallopt(M_ARENA_MAX, 2) == 1;
   }();
   (void)fewArenas;
@@ -189,6 +194,16 @@ void MpvEngine::SetDecodeThreads(int threads) {
   mpv_set_property_async(d_->mpv, 0, "vd-lavc-threads", MPV_FORMAT_INT64, &value);
 }
 
+QByteArray MpvEngine::FileOptions(double start, bool scaledDown) {
+  QByteArray options = "start=" + QByteArray::number(std::max(0.0, start), 'f', 6);
+  // Drawn at a quarter of its size or less, the deblocked edges cannot be seen: the decoder skips
+  // that pass (a tenth of its time on H.264), so a high-bitrate movie starts sooner in a cell.
+  if (scaledDown) options += ",vd-lavc-skiploopfilter=all";
+  return options;
+}
+
+void MpvEngine::SetScaledDown(bool scaledDown) { d_->scaledDown = scaledDown; }
+
 void MpvEngine::Load(const QString& path, double start) { Load(QFile::encodeName(path), start); }
 
 void MpvEngine::Load(const QByteArray& path, double start) {
@@ -205,7 +220,7 @@ void MpvEngine::Load(const QByteArray& path, double start) {
   // An absolute path can never be taken for a URL or an option.
   // Bytes as the file system holds them, so a name that is not UTF-8 plays too.
   const QByteArray file = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
-  const QByteArray options = "start=" + QByteArray::number(std::max(0.0, start), 'f', 6);
+  const QByteArray options = FileOptions(start, d_->scaledDown);
   const char* cmd[] = {"loadfile", file.constData(), "replace", options.constData(), nullptr};
   if (mpv_command_async(d_->mpv, LoadReplyId, cmd) < 0) d_->failed = true;
 }
@@ -372,6 +387,24 @@ std::vector<std::unique_ptr<MpvEngine>>& idleEngines() {
   return engines;
 }
 
+int restTrims = 0;
+
+// Once no engine has been taken or given back for a while (no rollover under way), the frames the
+// heap keeps for the next file are given back to the system.
+void restartRestTimer() {
+  static QTimer* timer = nullptr;
+  if (!timer) {
+    timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    timer->setInterval(MpvEnginePool::RestMs);
+    QObject::connect(timer, &QTimer::timeout, [] {
+      malloc_trim(0);
+      ++restTrims;
+    });
+  }
+  timer->start();
+}
+
 void destroyLater(std::unique_ptr<MpvEngine> engine) {
   // Never inside a callback of the engine itself.
   auto* raw = engine.release();
@@ -382,6 +415,7 @@ void destroyLater(std::unique_ptr<MpvEngine> engine) {
 namespace MpvEnginePool {
 std::unique_ptr<MpvEngine> Take() {
   if (inUse >= MaxLiveEngines) return nullptr; // a player must be stopped first
+  restartRestTimer();
   auto& idle = idleEngines();
   if (!idle.empty()) {
     std::unique_ptr<MpvEngine> engine = std::move(idle.back());
@@ -396,15 +430,19 @@ std::unique_ptr<MpvEngine> Take() {
 
 int InUseCount() { return inUse; }
 
+int PlayingDecodeThreads() { return std::clamp(QThread::idealThreadCount(), 1, 8); }
+
 void Give(std::unique_ptr<MpvEngine> engine) {
   if (!engine) return;
   inUse = std::max(0, inUse - 1);
+  restartRestTimer();
   engine->FrameReady = nullptr;
   engine->StateChanged = nullptr;
   engine->Unload();
   engine->SetSpeed(1);
   engine->SetMuted(false);
   engine->SetDecodeThreads(1);
+  engine->SetScaledDown(false);
   auto& idle = idleEngines();
   if (static_cast<int>(idle.size()) < idleLimit && inUse + static_cast<int>(idle.size()) < MaxLiveEngines)
     idle.push_back(std::move(engine));
@@ -434,6 +472,8 @@ void Prewarm(int count) {
 }
 
 void Clear() { idleEngines().clear(); }
+
+int TrimsAtRest() { return restTrims; }
 
 void SetAudioOutput(const QString& ao) { audioOutput() = ao; }
 QString AudioOutput() { return audioOutput(); }

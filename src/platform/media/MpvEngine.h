@@ -52,6 +52,10 @@ public:
 
   // The number of decode threads for the next file loaded; mpv applies it when it opens a decoder.
   void SetDecodeThreads(int threads);
+  // Whether the next file loaded is drawn at a quarter of its size or less.
+  void SetScaledDown(bool scaledDown);
+  // The options loadfile gets for a file opened at that position.
+  static QByteArray FileOptions(double start, bool scaledDown);
 
   static int LiveCount();
   // The options every engine starts with, as name and value.
@@ -67,9 +71,10 @@ private:
 namespace MpvEnginePool {
 // Engines alive at once, idle ones included; a page of playing cells would exhaust memory.
 constexpr int MaxLiveEngines = 16;
-// The engine that plays alone decodes on several threads (high-bitrate files fall behind on one);
-// idle engines, those showing a still and those playing beside others keep one.
-constexpr int PlayingDecodeThreads = 4;
+// The engine that plays alone decodes on up to 8 threads, one per core: a rollover that resumes
+// inside a movie decodes from the keyframe before it, and high-bitrate files fall behind on one.
+// Idle engines, those showing a still and those playing beside others keep one.
+int PlayingDecodeThreads();
 
 std::unique_ptr<MpvEngine> Take();
 // Engines taken and not given back.
@@ -81,6 +86,10 @@ void SetIdleLimit(int limit);
 // Builds engines ahead of need, up to the idle limit.
 void Prewarm(int count);
 void Clear();
+// After this long without an engine taken or given back, the memory the allocator keeps for the next
+// file goes back to the system; the number of times that happened.
+constexpr int RestMs = 2000;
+int TrimsAtRest();
 // The audio output mpv uses ("null" in tests); empty for the desktop's default.
 void SetAudioOutput(const QString& ao);
 QString AudioOutput();
