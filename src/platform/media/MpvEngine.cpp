@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -387,10 +388,11 @@ std::vector<std::unique_ptr<MpvEngine>>& idleEngines() {
   return engines;
 }
 
-int restTrims = 0;
+std::atomic<int> restTrims{0};
 
 // Once no engine has been taken or given back for a while (no rollover under way), the frames the
-// heap keeps for the next file are given back to the system.
+// heap keeps for the next file are given back to the system. A large heap takes tens of milliseconds
+// to trim: off the event thread, so that playing cells go on painting.
 void restartRestTimer() {
   static QTimer* timer = nullptr;
   if (!timer) {
@@ -398,8 +400,10 @@ void restartRestTimer() {
     timer->setSingleShot(true);
     timer->setInterval(MpvEnginePool::RestMs);
     QObject::connect(timer, &QTimer::timeout, [] {
-      malloc_trim(0);
-      ++restTrims;
+      QThreadPool::globalInstance()->start([] {
+        malloc_trim(0);
+        ++restTrims;
+      });
     });
   }
   timer->start();
@@ -473,7 +477,7 @@ void Prewarm(int count) {
 
 void Clear() { idleEngines().clear(); }
 
-int TrimsAtRest() { return restTrims; }
+int TrimsAtRest() { return restTrims.load(); }
 
 void SetAudioOutput(const QString& ao) { audioOutput() = ao; }
 QString AudioOutput() { return audioOutput(); }
