@@ -5,6 +5,7 @@
 #include "platform/media/MediaFile.h"
 #include "platform/media/Movie.h"
 #include "support/BenchMovies.h"
+#include "support/VideoDecoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,42 +67,27 @@ int pagePosters(const QStringList& page) {
 
 // The least a poster takes: open, the first video keyframe, one decode, one scale to the poster's box.
 bool boundPoster(const QString& path) {
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return false;
-  bool ok = false;
-  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  const AVCodec* codec = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
-  AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0) {
-    decoder->thread_count = 1;
-    if (avcodec_open2(decoder, codec, nullptr) >= 0) {
-      while (av_read_frame(format, packet) >= 0) {
-        const bool key = packet->stream_index == index && (packet->flags & AV_PKT_FLAG_KEY);
-        if (key) avcodec_send_packet(decoder, packet);
-        av_packet_unref(packet);
-        if (key) break;
-      }
-      avcodec_send_packet(decoder, nullptr);
-      if (avcodec_receive_frame(decoder, frame) == 0) {
-        const double scale = std::min(
-            {1.0, double(PosterService::MaxWidth) / frame->width, double(PosterService::MaxHeight) / frame->height});
-        const int w = std::max(1, int(frame->width * scale)), h = std::max(1, int(frame->height * scale));
-        SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h,
-                                         AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-        uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {w * 4, 0, 0, 0};
-        ok = sws && sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == h;
-        sws_freeContext(sws);
-      }
-    }
+  VideoDecoder v;
+  if (!v.Open(path, 1)) return false;
+  while (av_read_frame(v.format, v.packet) >= 0) {
+    const bool key = v.packet->stream_index == v.index && (v.packet->flags & AV_PKT_FLAG_KEY);
+    if (key) avcodec_send_packet(v.decoder, v.packet);
+    av_packet_unref(v.packet);
+    if (key) break;
   }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&decoder);
-  avformat_close_input(&format);
+  avcodec_send_packet(v.decoder, nullptr);
+  if (avcodec_receive_frame(v.decoder, v.frame) != 0) return false;
+  const AVFrame* frame = v.frame;
+  const double scale =
+      std::min({1.0, double(PosterService::MaxWidth) / frame->width, double(PosterService::MaxHeight) / frame->height});
+  const int w = std::max(1, int(frame->width * scale)), h = std::max(1, int(frame->height * scale));
+  SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB32,
+                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+  std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+  uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {w * 4, 0, 0, 0};
+  const bool ok = sws && sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) == h;
+  sws_freeContext(sws);
   return ok;
 }
 

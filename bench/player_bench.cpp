@@ -9,6 +9,7 @@
 #include "support/BenchMovies.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/VideoDecoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,11 +23,6 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace {
 using namespace BenchFigures;
@@ -216,51 +212,29 @@ int bareRollover(const QStringList& files) {
 double ffmpegPlay(const QString& path, double start) {
   QElapsedTimer clock;
   clock.start();
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return 5000;
-  bool ok = false;
-  double shownMs = 5000;
-  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  const AVStream* stream = index >= 0 ? format->streams[index] : nullptr;
-  const AVCodec* codec = stream ? avcodec_find_decoder(stream->codecpar->codec_id) : nullptr;
-  AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  if (decoder && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0) {
-    decoder->thread_count = MpvEnginePool::PlayingDecodeThreads();
-    decoder->skip_loop_filter = AVDISCARD_ALL;
-    if (avcodec_open2(decoder, codec, nullptr) >= 0) {
-      const int64_t target = av_rescale_q(int64_t(start * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base) +
-                             (stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time);
-      if (start > 0) av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
-      bool drained = false;
-      while (!ok && !drained) {
-        if (av_read_frame(format, packet) >= 0) {
-          if (packet->stream_index == index) {
-            // As mpv does on an exact seek: frames before the start that nothing refers to are skipped.
-            decoder->skip_frame =
-                packet->pts != AV_NOPTS_VALUE && packet->pts < target - 1 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-            avcodec_send_packet(decoder, packet);
-          }
-          av_packet_unref(packet);
-        } else {
-          avcodec_send_packet(decoder, nullptr);
-          drained = true;
-        }
-        while (!ok && avcodec_receive_frame(decoder, frame) == 0) {
-          if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp < target - 1) continue;
-          ok = true;
-          shownMs = clock.nsecsElapsed() / 1e6;
-        }
+  VideoDecoder v;
+  if (!v.Open(path, MpvEnginePool::PlayingDecodeThreads(), AVDISCARD_ALL)) return 5000;
+  const int64_t target = av_rescale_q(int64_t(start * AV_TIME_BASE), AV_TIME_BASE_Q, v.stream->time_base) +
+                         (v.stream->start_time == AV_NOPTS_VALUE ? 0 : v.stream->start_time);
+  if (start > 0) av_seek_frame(v.format, v.index, target, AVSEEK_FLAG_BACKWARD);
+  for (bool drained = false; !drained;) {
+    if (av_read_frame(v.format, v.packet) >= 0) {
+      if (v.packet->stream_index == v.index) {
+        // As mpv does on an exact seek: frames before the start that nothing refers to are skipped.
+        v.decoder->skip_frame =
+            v.packet->pts != AV_NOPTS_VALUE && v.packet->pts < target - 1 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        avcodec_send_packet(v.decoder, v.packet);
       }
+      av_packet_unref(v.packet);
+    } else {
+      avcodec_send_packet(v.decoder, nullptr);
+      drained = true;
     }
+    while (avcodec_receive_frame(v.decoder, v.frame) == 0)
+      if (v.frame->best_effort_timestamp == AV_NOPTS_VALUE || v.frame->best_effort_timestamp >= target - 1)
+        return clock.nsecsElapsed() / 1e6; // the decoder's close is not part of the time
   }
-  // Closing waits for the frames still decoding on the other threads: not part of the time.
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&decoder);
-  avformat_close_input(&format);
-  return shownMs;
+  return 5000;
 }
 
 // The plays in the order the cells made them, each from where that cell's play started.

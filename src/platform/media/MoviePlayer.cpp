@@ -209,9 +209,8 @@ bool MoviePlayer::takeEngine() {
   const bool alone = engineHolders().empty();
   engineHolders().push_back(this);
   engine_->SetDecodeThreads(playing_ && alone ? MpvEnginePool::PlayingDecodeThreads() : 1);
-  const QRect shown = pictureRect();
-  engine_->SetScaledDown(!shown.isEmpty() && movie_->BaseMovieWidth() >= 4 * shown.width() &&
-                         movie_->BaseMovieHeight() >= 4 * shown.height());
+  engine_->SetScaledDown(
+      MpvEngine::ScaledDown(QSize(movie_->BaseMovieWidth(), movie_->BaseMovieHeight()), pictureRect().size()));
   engine_->FrameReady = [this] { engineFrame(); };
   engine_->StateChanged = [this] { engineState(); };
   engine_->SetLooping(Looping);

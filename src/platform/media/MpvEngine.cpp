@@ -205,6 +205,10 @@ QByteArray MpvEngine::FileOptions(double start, bool scaledDown) {
 
 void MpvEngine::SetScaledDown(bool scaledDown) { d_->scaledDown = scaledDown; }
 
+bool MpvEngine::ScaledDown(const QSize& movie, const QSize& shown) {
+  return !shown.isEmpty() && movie.width() >= 4 * shown.width() && movie.height() >= 4 * shown.height();
+}
+
 void MpvEngine::Load(const QString& path, double start) { Load(QFile::encodeName(path), start); }
 
 void MpvEngine::Load(const QByteArray& path, double start) {

@@ -54,6 +54,7 @@ public:
   void SetDecodeThreads(int threads);
   // Whether the next file loaded is drawn at a quarter of its size or less.
   void SetScaledDown(bool scaledDown);
+  static bool ScaledDown(const QSize& movie, const QSize& shown);
   // The options loadfile gets for a file opened at that position.
   static QByteArray FileOptions(double start, bool scaledDown);
 
