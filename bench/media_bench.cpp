@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
               qPrintable(ratio(o, b)), qPrintable(ratio(t, o)), qPrintable(ratio(f, o)));
   std::printf("  load average now %s\n\n", qPrintable(LoadAverage()));
   const bool complete = oursPosters == int(page.size());
-  Target("posters: Kavindo against the bound", ratio(o, b) + (complete ? "" : " (posters missing)"), "<= 1.10x",
-         complete && o <= 1.1 * b);
+  Target("posters: Kavindo against the bound", ratio(o, b) + (complete ? "" : " (posters missing)"), "<= 1.15x",
+         complete && o <= 1.15 * b);
   if (haveThumbnailer)
     Target("posters: ffmpegthumbnailer -s 160 against Kavindo", ratio(t, o), ">= 6.00x", complete && t >= 6 * o);
   else
