@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -378,3 +379,90 @@ TEST(Exporter, SetupDialogDrivenOffscreen) {
 }
 
 } // namespace
+
+namespace {
+// The first picture of a written movie as RGB bytes, decoded by the ffmpeg command.
+QByteArray FirstFrameRgb(const QString& path, int width, int height) {
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo",
+                          "-pix_fmt", "rgb24", "-"});
+  EXPECT_TRUE(ffmpeg.waitForFinished(60000));
+  const QByteArray rgb = ffmpeg.readAllStandardOutput();
+  EXPECT_EQ(rgb.size(), width * height * 3) << path.toStdString();
+  return rgb;
+}
+
+struct Pixels {
+  const QByteArray& rgb;
+  int width;
+  int Max(int x, int y) const {
+    const char* p = rgb.constData() + (ptrdiff_t(y) * width + x) * 3;
+    return std::max({uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2])});
+  }
+  int Min(int x, int y) const {
+    const char* p = rgb.constData() + (ptrdiff_t(y) * width + x) * 3;
+    return std::min({uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2])});
+  }
+};
+} // namespace
+
+TEST(Exporter, PillarboxBarsAreBlackToThePixelAndThePictureKeepsItsEdge) {
+  Fixtures fx;
+  // A white 4:3 picture, of even and odd sizes, so every pixel is either the picture or a bar.
+  QStringList sources;
+  for (const char* size : {"320x240", "321x241", "403x302"})
+    sources << fx.Make(QString("white%1.mov").arg(size),
+                       {"-f", "lavfi", "-i", QString("color=white:size=%1:rate=10:duration=0.5").arg(size), "-c:v",
+                        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"});
+  struct Preset {
+    const char* name;
+    QString text;
+    int width, height;
+  };
+  std::vector<Preset> presets = {
+      {"iPod320x180Min", iPod320x180Min(), 320, 180},   {"iPod320x180Low", iPod320x180Low(), 320, 180},
+      {"iPod320x180Med", iPod320x180Med(), 320, 180},   {"iPod624x352Min", iPod624x352Min(), 624, 352},
+      {"iPod624x352Low", iPod624x352Low(), 624, 352},   {"iPod624x352Med", iPod624x352Med(), 624, 352},
+      {"iPod624x352Best", iPod624x352Best(), 624, 352},
+  };
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{854, 480}, std::pair{642, 362}}) {
+    ExporterSettings s = ExporterSettings::MovieDefaults();
+    s.width = w, s.height = h;
+    presets.push_back({"movie", QString::fromLatin1(s.Write()), w, h});
+  }
+  for (const QString& source : sources) {
+    for (const Preset& preset : presets) {
+      SCOPED_TRACE(
+          QString("%1 into %2 %3x%4").arg(source).arg(preset.name).arg(preset.width).arg(preset.height).toStdString());
+      QTMovieExporterMBS exporter;
+      ASSERT_TRUE(exporter.OpenExporter(preset.name == QString("movie") ? "MooV" : "mpg4", "appl"));
+      exporter.SetSettings(preset.text);
+      exporter.SetProgress(3);
+      ASSERT_EQ(exporter.Lasterror(), 0);
+      const QString out = fx.Path("pillarbox.mov");
+      QFile::remove(out);
+      ASSERT_TRUE(Convert(exporter, source, out)) << exporter.Lasterror();
+      const QByteArray rgb = FirstFrameRgb(out, preset.width, preset.height);
+      ASSERT_EQ(rgb.size(), preset.width * preset.height * 3);
+      const Pixels px{rgb, preset.width};
+      // The picture's columns, from the middle row.
+      const int mid = preset.height / 2;
+      int left = 0, right = preset.width - 1;
+      while (left < preset.width && px.Max(left, mid) < 128)
+        ++left;
+      while (right > left && px.Max(right, mid) < 128)
+        --right;
+      EXPECT_NEAR(right - left + 1, preset.height * 4.0 / 3.0, 3);
+      EXPECT_GT(left, 0);
+      EXPECT_LT(right, preset.width - 1);
+      int grey = 0;
+      for (int y = 0; y < preset.height; ++y)
+        for (int x = 0; x < preset.width; ++x) {
+          const bool bar = x < left || x > right;
+          if (bar ? px.Max(x, y) > 20 : px.Min(x, y) < 235) ++grey;
+        }
+      EXPECT_EQ(grey, 0) << "pixels neither black bar nor white picture; picture at columns " << left << " to "
+                         << right;
+    }
+  }
+}
