@@ -1,12 +1,14 @@
 #include "ExportTestSupport.h"
 #include "export/ExportThreads.h"
 #include "export/ProgressWindow.h"
+#include "platform/framework/NewFile.h"
 #include "platform/media/Transcoder.h"
 #include "shell/Module1.h"
 #include "shell/Resources.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/MediaProbe.h"
+#include "support/KillChild.h"
 #include "support/OpenFiles.h"
 #include "support/ScriptedDialogs.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
@@ -344,6 +347,58 @@ TEST_F(ExportJobs, AFolderWhoseNameIsNotUtf8KeepsItsBytes) {
   EXPECT_EQ(::read(fd, head, sizeof head), 8);
   ::close(fd);
   EXPECT_EQ(QByteArray(head + 4, 4), "ftyp");
+}
+
+} // namespace
+
+namespace {
+
+QStringList Listing(const QString& dir) {
+  QStringList list;
+  for (const QFileInfo& info :
+       QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
+    list << info.fileName() + " " + QString::number(info.size());
+  return list;
+}
+
+class Lacking {
+public:
+  explicit Lacking(int lacks) { FileSystemForTests::SetLacks(lacks); }
+  ~Lacking() { FileSystemForTests::SetLacks(0); }
+};
+
+// Run only by the kill test, in a child process that it kills.
+TEST_F(ExportJobs, DISABLED_ChildExports) {
+  const QStringList args = ChildArgs();
+  if (args.size() < 2) GTEST_SKIP() << "run by the kill test";
+  RunJob(std::make_shared<ExportiPodThread>(InputFor({args[0]}, {true}, args[1], iPod320x240Min())));
+}
+
+TEST_F(ExportJobs, AnExportKilledInTheMiddleLeavesTheFolderAsItWas) {
+  const QString source = Long("long.mov");
+  QTemporaryDir disk(QDir::tempPath() + "/kavindo-kill-XXXXXX");
+  QTemporaryDir shm("/dev/shm/kavindo-kill-XXXXXX");
+  for (const QString& root : {disk.path(), shm.path()}) {
+    SCOPED_TRACE(root.toStdString());
+    const QString destination = root + "/out";
+    QDir().mkpath(destination);
+    QFile::copy(source, destination + "/long.mov");
+    const QStringList before = Listing(destination);
+    ASSERT_TRUE(
+        KillChildWhileItWritesInto("ExportJobs.DISABLED_ChildExports", {source, destination}, destination));
+    EXPECT_EQ(Listing(destination), before);
+  }
+}
+
+TEST_F(ExportJobs, WithoutUnnamedFilesLinksOrTheFlagTheExportIsNamedAndLeavesNoScratch) {
+  using namespace FileSystemForTests;
+  const QString a = Clip("a.mov");
+  QFile::copy(a, out + "/a_iPod.mp4");
+  const Lacking lacking(NoReplaceRename | NoLinks | NoUnnamedFiles);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a, a}, {true, true}, out, iPod320x240Min()))));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_EQ(Names(out), QStringList({"a-1_iPod.mp4", "a-2_iPod.mp4", "a_iPod.mp4"}));
+  EXPECT_EQ(ProbeMovie(out + "/a-2_iPod.mp4").width, 320);
 }
 
 } // namespace
