@@ -139,7 +139,7 @@ void ExportJob::CancelForQuit() {
 }
 
 void ExportJob::Say(const QString& text) const {
-  if (!quitting_) MsgBox(text);
+  if (!quitting_ && !Runtime::QuitRequested()) MsgBox(text);
 }
 
 void ExportJob::ReportFault(std::exception_ptr fault) const {
@@ -227,7 +227,7 @@ void ExportJob::conclude(VideoStep& step) {
         const QString stem = ExportStem(step.source.Name());
         const auto names = [&](int n, int maxBytes) -> QByteArray {
           if (n > 0) YieldToEventLoop();
-          if (Module1.CancelExport || quitting_) return QByteArray();
+          if (Module1.CancelExport || quitting_ || Runtime::QuitRequested()) return QByteArray();
           return ExportFileName(stem, n, kind_.ending, maxBytes);
         };
         if (const int error = step.scratch->Commit(names, nullptr); error == -ECANCELED) {
