@@ -7,8 +7,8 @@
 #include "shell/Resources.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
-#include "support/MediaProbe.h"
 #include "support/KillChild.h"
+#include "support/MediaProbe.h"
 #include "support/OpenFiles.h"
 #include "support/ScriptedDialogs.h"
 
@@ -384,8 +384,7 @@ TEST_F(ExportJobs, AnExportKilledInTheMiddleLeavesTheFolderAsItWas) {
     QDir().mkpath(destination);
     QFile::copy(source, destination + "/long.mov");
     const QStringList before = Listing(destination);
-    ASSERT_TRUE(
-        KillChildWhileItWritesInto("ExportJobs.DISABLED_ChildExports", {source, destination}, destination));
+    ASSERT_TRUE(KillChildWhileItWritesInto("ExportJobs.DISABLED_ChildExports", {source, destination}, destination));
     EXPECT_EQ(Listing(destination), before);
   }
 }

@@ -16,8 +16,7 @@ bool KillChildWhileItWritesInto(const QString& test, const QStringList& args, co
   env.insert("KAVINDO_CHILD_ARGS", args.join('\n'));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"});
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"});
   if (!child.waitForStarted(30000)) return false;
   const pid_t pid = pid_t(child.processId());
   bool caught = false;
