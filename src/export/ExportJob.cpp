@@ -40,9 +40,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-} // namespace
-
-namespace {
 // Where each shown character (grapheme cluster) of text starts, and its end.
 std::vector<qsizetype> characterBoundaries(const QString& text) {
   std::vector<qsizetype> bounds;
@@ -50,7 +47,7 @@ std::vector<qsizetype> characterBoundaries(const QString& text) {
   bounds.push_back(0);
   for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
     bounds.push_back(at);
-  if (bounds.empty() || bounds.back() != text.size()) bounds.push_back(text.size());
+  if (bounds.back() != text.size()) bounds.push_back(text.size());
   return bounds;
 }
 } // namespace

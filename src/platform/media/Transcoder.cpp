@@ -337,6 +337,27 @@ uint8_t* planeAt(AVFrame* frame, int p, int x, int y) {
   return frame->data[p] + ptrdiff_t(py) * frame->linesize[p] + ptrdiff_t(px) * step;
 }
 
+// Black over the rectangle of the frame at (x, y); both even, as the bars are in 4:2:0.
+void fillBlack(AVFrame* frame, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  uint8_t* planes[4] = {};
+  ptrdiff_t strides[4] = {};
+  for (int p = 0; p < 4 && frame->data[p]; ++p) {
+    planes[p] = planeAt(frame, p, x, y);
+    strides[p] = frame->linesize[p];
+  }
+  av_image_fill_black(planes, strides, AVPixelFormat(frame->format), frame->color_range, width, height);
+}
+
+// Everything of the frame around the picture, and nothing of the picture.
+void fillBars(const Job& job, AVFrame* frame) {
+  const int w = frame->width, h = frame->height;
+  fillBlack(frame, 0, 0, w, job.padY);
+  fillBlack(frame, 0, job.padY + job.innerH, w, h - job.padY - job.innerH);
+  fillBlack(frame, 0, job.padY, job.padX, job.innerH);
+  fillBlack(frame, job.padX + job.innerW, job.padY, w - job.padX - job.innerW, job.innerH);
+}
+
 void turnPlanes(const AVFrame* from, AVFrame* to, int degrees) {
   const int w = from->width, h = from->height;
   for (int p = 0; p < 3; ++p) {
@@ -360,27 +381,6 @@ void turnPlanes(const AVFrame* from, AVFrame* to, int degrees) {
       }
     }
   }
-}
-
-// Black over the rectangle of the frame at (x, y); both even, as the bars are in 4:2:0.
-void fillBlack(AVFrame* frame, int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0) return;
-  uint8_t* planes[4] = {};
-  ptrdiff_t strides[4] = {};
-  for (int p = 0; p < 4 && frame->data[p]; ++p) {
-    planes[p] = planeAt(frame, p, x, y);
-    strides[p] = frame->linesize[p];
-  }
-  av_image_fill_black(planes, strides, AVPixelFormat(frame->format), frame->color_range, width, height);
-}
-
-// Everything of the frame around the picture, and nothing of the picture.
-void fillBars(const Job& job, AVFrame* frame) {
-  const int w = frame->width, h = frame->height;
-  fillBlack(frame, 0, 0, w, job.padY);
-  fillBlack(frame, 0, job.padY + job.innerH, w, h - job.padY - job.innerH);
-  fillBlack(frame, 0, job.padY, job.padX, job.innerH);
-  fillBlack(frame, job.padX + job.innerW, job.padY, w - job.padX - job.innerW, job.innerH);
 }
 
 int scaleInto(SwsContext* scaler, const AVFrame* from, AVFrame* to, int x, int y, int height) {
