@@ -10,13 +10,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,90 +40,65 @@ mode_t currentUmask() {
   return mask;
 }
 
-// A rename that never replaces: gives EEXIST when the new name is taken.
-int renameNoReplace(int dirFd, const QByteArray& from, const QByteArray& to) {
-  return ::renameat2(dirFd, from.constData(), dirFd, to.constData(), RENAME_NOREPLACE);
+// Where each shown character (grapheme cluster) of text starts, and its end.
+std::vector<qsizetype> characterBoundaries(const QString& text) {
+  std::vector<qsizetype> bounds;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  bounds.push_back(0);
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+    bounds.push_back(at);
+  if (bounds.back() != text.size()) bounds.push_back(text.size());
+  return bounds;
 }
-
-bool nameTaken(int dirFd, const QByteArray& name) {
-  struct stat st;
-  return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
-}
-
 } // namespace
 
 QString ExportStem(const QString& sourceName) {
-  return sourceName.size() <= 4 ? QString() : sourceName.left(sourceName.size() - 4);
+  const std::vector<qsizetype> bounds = characterBoundaries(sourceName);
+  const qsizetype characters = qsizetype(bounds.size()) - 1;
+  return characters <= 4 ? QString() : sourceName.left(bounds[size_t(characters - 4)]);
 }
 
-ScratchFile::~ScratchFile() {
-  Remove();
-  if (dirFd_ >= 0) ::close(dirFd_);
+QByteArray ExportFileName(const QString& stem, int n, const QString& ending, int maxBytes) {
+  const QByteArray tail = QFile::encodeName(n == 0 ? ending : "-" + QString::number(n) + ending);
+  QByteArray name = QFile::encodeName(stem);
+  if (name.size() + tail.size() <= maxBytes) return name + tail;
+  // Whole characters only, as many as fit.
+  const std::vector<qsizetype> bounds = characterBoundaries(stem);
+  for (size_t i = bounds.size(); i-- > 0;) {
+    name = QFile::encodeName(stem.left(bounds[i]));
+    if (name.size() + tail.size() <= maxBytes) return name + tail;
+  }
+  return tail;
 }
 
 FolderItem ScratchFile::Item() const {
-  return name_.isEmpty() ? FolderItem() : FolderItem(folderPath_ + "/" + QFile::decodeName(name_));
+  if (file_.HiddenName().isEmpty()) return FolderItem();
+  return FolderItem::FromNative(folder_ + "/" + file_.HiddenName());
 }
 
 int ScratchFile::Create(const FolderItem& folder, const QString& suffix) {
-  folderPath_ = folder.NativePath();
-  dirFd_ = ::open(QFile::encodeName(folderPath_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd_ < 0) return -errno;
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    QByteArray name = ".scratchV_Export-";
-    for (int i = 0; i < 6; ++i)
-      name += letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)];
-    name += QFile::encodeName(suffix);
-    const int fd = ::openat(dirFd_, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return -errno;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      const int error = -errno;
-      ::close(fd);
-      ::unlinkat(dirFd_, name.constData(), 0);
-      return error;
-    }
-    fd_ = fd;
-    name_ = name;
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
+  folder_ = folder.NativeBytes();
+  return -file_.Create(folder_, NewFile::ExportPrefix, QFile::encodeName(suffix));
+}
+
+int ScratchFile::Commit(const std::function<QByteArray(int, int)>& names, QByteArray* taken) {
+  const int fd = file_.Descriptor();
+  if (fd < 0) return -EBADF;
+  if (::fsync(fd) != 0 || ::fchmod(fd, 0666 & ~currentUmask()) != 0) return -errno;
+  const int maxBytes = int(std::min<long>(file_.NameMax(), 4096));
+  for (int n = 0; n < MaxNameTries; ++n) {
+    const QByteArray name = names(n, maxBytes);
+    // A Cancel or a quit heard while the names were tried removes the file.
+    if (name.isEmpty() || file_.Descriptor() < 0) return -ECANCELED;
+    const int error = file_.Link(name);
+    if (error == EEXIST) continue;
+    if (error != 0) return -error;
+    ::fsync(file_.FolderDescriptor());
+    file_.Discard();
+    if (taken) *taken = name;
     return 0;
   }
   return -EEXIST;
-}
-
-int ScratchFile::Commit(const std::function<QByteArray(int)>& names, QByteArray* taken) {
-  if (fd_ < 0 || name_.isEmpty()) return -EBADF;
-  if (::fsync(fd_) != 0 || ::fchmod(fd_, 0666 & ~currentUmask()) != 0) return -errno;
-  ::close(fd_);
-  fd_ = -1;
-  for (int n = 0;; ++n) {
-    const QByteArray name = names(n);
-    if (nameTaken(dirFd_, name)) continue;
-    if (renameNoReplace(dirFd_, name_, name) == 0) {
-      name_.clear();
-      ::fsync(dirFd_);
-      if (taken) *taken = name;
-      return 0;
-    }
-    if (errno != EEXIST) return -errno;
-  }
-}
-
-void ScratchFile::Remove() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (name_.isEmpty() || dirFd_ < 0) return;
-  // Only the file we made: a name that now leads elsewhere stays.
-  struct stat st;
-  if (::fstatat(dirFd_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device_ &&
-      st.st_ino == inode_)
-    ::unlinkat(dirFd_, name_.constData(), 0);
-  name_.clear();
 }
 
 ExportJob::ExportJob(Kind kind, ExportJobInput input) : kind_(std::move(kind)), input_(std::move(input)) {}
@@ -160,7 +136,7 @@ void ExportJob::CancelForQuit() {
 }
 
 void ExportJob::Say(const QString& text) const {
-  if (!quitting_) MsgBox(text);
+  if (!quitting_ && !Runtime::QuitRequested()) MsgBox(text);
 }
 
 void ExportJob::ReportFault(std::exception_ptr fault) const {
@@ -246,11 +222,15 @@ void ExportJob::conclude(VideoStep& step) {
       const int code = step.exporter->Lasterror();
       if (converted) {
         const QString stem = ExportStem(step.source.Name());
-        const auto names = [&](int n) {
+        const auto names = [&](int n, int maxBytes) -> QByteArray {
           if (n > 0) YieldToEventLoop();
-          return QFile::encodeName(n == 0 ? stem + kind_.ending : stem + "-" + QString::number(n) + kind_.ending);
+          if (Module1.CancelExport || quitting_ || Runtime::QuitRequested()) return QByteArray();
+          return ExportFileName(stem, n, kind_.ending, maxBytes);
         };
-        if (const int error = step.scratch->Commit(names, nullptr); error < 0) {
+        if (const int error = step.scratch->Commit(names, nullptr); error == -ECANCELED) {
+          Say("Movie Export canceled.");
+          step.scratch->Remove();
+        } else if (error < 0) {
           Say("Error on converting movie: " + QString::number(error));
           step.scratch->Remove();
         }

@@ -2,6 +2,7 @@
 
 #include "export/QTExportSubclass.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/NewFile.h"
 #include "platform/framework/Thread.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/types.h>
 #include <vector>
 
 class Window;
@@ -26,36 +26,35 @@ struct ExportJobInput {
   std::function<Window*()> window;
 };
 
-// The stem an exported file is named after: the source's name without its last four characters,
-// empty for a name of four characters or fewer.
+// The stem an exported file is named after: the source's name without its last four characters
+// (as shown: an accent or an emoji with its modifiers is one), empty for a name of four or fewer.
 QString ExportStem(const QString& sourceName);
 
-// A scratch file of ours in a folder: a hidden unique name, created exclusively with mode 0600 and
-// written through its descriptor. Unless committed, it is removed when it goes, and only while the
-// name is still the file we created.
+// The exported file's name for try n: stem + ending, or stem + "-" + n + ending from n = 1, with
+// the stem shortened on a character boundary so that the name's bytes fit within maxBytes.
+QByteArray ExportFileName(const QString& stem, int n, const QString& ending, int maxBytes);
+
+// A scratch file of ours in a folder, written through its descriptor; it gets a name only when
+// committed (see NewFile) and is removed unless committed.
 class ScratchFile {
 public:
-  ScratchFile() = default;
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
+  // Tries of a name before the commit gives up with EEXIST.
+  static constexpr int MaxNameTries = 10000;
 
   // Negative errno on failure. suffix is ".mov" or ".mp4".
   int Create(const FolderItem& folder, const QString& suffix);
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return file_.Descriptor(); }
+  // The hidden name's item; nil while the file has no name.
   FolderItem Item() const;
-  // Synced, given a new file's mode and renamed to the first free name that names(n) gives for
-  // n = 0, 1, 2, ..., never replacing anything; the folder is synced. The name taken, or a negative errno.
-  int Commit(const std::function<QByteArray(int)>& names, QByteArray* taken);
-  void Remove();
+  // Synced, given a new file's mode and named with the first free name that names(n, maxBytes)
+  // gives for n = 0, 1, 2, ..., never replacing anything; the folder is synced. An empty name stops
+  // the commit with -ECANCELED. 0, or a negative errno (-EEXIST once MaxNameTries names were taken).
+  int Commit(const std::function<QByteArray(int n, int maxBytes)>& names, QByteArray* taken);
+  void Remove() { file_.Discard(); }
 
 private:
-  int dirFd_ = -1;
-  int fd_ = -1;
-  QByteArray name_;
-  QString folderPath_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  NewFile file_;
+  QByteArray folder_;
 };
 
 // The shared plan of the two export jobs; one job runs at a time.

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +26,12 @@ FolderItem settingsFolder() {
   return folder;
 }
 
-// The whole of a regular file, without blocking on a FIFO put in its place.
-QByteArray readRegularFile(const FolderItem& file) {
+// The file's bytes, without blocking on a FIFO put in its place; past MaximumLength it holds no
+// settings the exporter wrote, and only that much of it is read.
+QByteArray readRegularFile(const FolderItem& file, bool& damaged) {
   QByteArray bytes;
-  if (!file.ReadRegular(bytes, std::numeric_limits<int>::max())) throw NilObjectException("settings file not read");
+  if (!file.ReadRegular(bytes, ExportSettingsMaximumLength + 1)) throw NilObjectException("settings file not read");
+  damaged = bytes.size() > ExportSettingsMaximumLength;
   return bytes;
 }
 
@@ -61,6 +62,9 @@ void ReadExportSettings() {
   guarded("ReadExportSettings", [] {
     const FolderItem file = settingsFolder().Child(kFileName);
     if (file.IsNil() || !file.Exists()) return;
-    Module1.ExportSettings = AliasRecordToString(readRegularFile(file));
+    bool damaged = false;
+    const QByteArray bytes = readRegularFile(file, damaged);
+    // A damaged file gives the exporter's defaults and stays as it is until settings are confirmed.
+    Module1.ExportSettings = damaged ? QString() : AliasRecordToString(bytes);
   });
 }

@@ -1,34 +1,43 @@
 #include "ExportTestSupport.h"
 #include "export/ExportThreads.h"
 #include "export/ProgressWindow.h"
+#include "platform/framework/NewFile.h"
 #include "platform/media/Transcoder.h"
 #include "shell/Module1.h"
 #include "shell/Resources.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/KillChild.h"
 #include "support/MediaProbe.h"
+#include "support/OpenFiles.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 class ExportJobs : public ExportTest {
 protected:
   QString Clip(const QString& name) {
-    const QString made = fx.MovH264Aac("made-" + QFileInfo(name).fileName() + ".mov");
+    const QString made = fx.MovH264Aac(QString("made-%1.mov").arg(++made_));
     const QString path = fx.Path(name);
     QFile::rename(made, path);
     return path;
   }
+  int made_ = 0;
 };
 
 TEST_F(ExportJobs, CancelInTheDialogConvertsNothingAndClosesTheWindow) {
@@ -153,6 +162,8 @@ TEST_F(ExportJobs, CancelDuringTheSecondOfFourKeepsTheFirstAndLeavesNoScratch) {
   EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
   EXPECT_EQ(ProgressWindow::Existing(), nullptr);
   EXPECT_FALSE(Module1.CancelExport);
+  // The cancelled conversion lets go of its file once it has wound down, with no export after it.
+  EXPECT_TRUE(WaitUntil([&] { return DescriptorsInto(out) == 0; }, 60000));
 }
 
 TEST_F(ExportJobs, AWriteFailureLeavesNoScratchAndTheNextMovieGoesOn) {
@@ -194,12 +205,12 @@ TEST_F(ExportJobs, OneJobAtATimeAndPagingChangesNothing) {
 TEST_F(ExportJobs, QuittingCancelsTheConversionAndRemovesItsScratch) {
   const QString b = Long("long.mov");
   ASSERT_TRUE(ExportJob::Start(std::make_shared<ExportiPodThread>(InputFor({b}, {true}, out, iPod320x240Min()))));
-  ASSERT_TRUE(WaitUntil([&] {
-    const QStringList names = Names(out);
-    return !names.isEmpty() && names.first().startsWith(".scratchV_Export-") && names.first().endsWith(".mp4");
-  }));
+  // The scratch file is open, and has no name to be seen.
+  ASSERT_TRUE(WaitUntil([&] { return DescriptorsInto(out) > 0; }, 60000));
+  EXPECT_TRUE(Names(out).isEmpty());
   ExportJob::CancelForQuit();
   EXPECT_TRUE(Names(out).isEmpty());
+  EXPECT_EQ(DescriptorsInto(out), 0);
   // What is left of the job winds down quietly, and its windows may close.
   EXPECT_FALSE(ExportJob::Running());
   EXPECT_TRUE(WaitUntil([] { return !ProgressWindow::Existing() && !FakeExportWindow::Existing(); }));
@@ -214,6 +225,179 @@ TEST(ExportNaming, StemDropsFourCharacters) {
   EXPECT_EQ(ExportStem("abcde"), "a");
   EXPECT_EQ(ExportStem("abcd"), "");
   EXPECT_EQ(ExportStem("ab"), "");
+  // Characters as shown: one outside the basic plane, an emoji with its skin tone, a letter with
+  // its accent each count as one, and none is cut in half.
+  const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+  const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+  const QString accented = QString("e") + QChar(0x0301);
+  EXPECT_EQ(ExportStem("ab" + thumb + ".qt"), "ab");
+  EXPECT_EQ(ExportStem("Song " + clef + ".mov"), "Song " + clef);
+  EXPECT_EQ(ExportStem("x" + clef + clef + clef + clef), "x");
+  EXPECT_EQ(ExportStem("abcd" + accented), "a");
+  EXPECT_EQ(ExportStem(thumb + thumb + thumb + thumb), "");
+}
+
+// A destination folder's names as the file system has them.
+QList<QByteArray> RawNames(const QByteArray& folder) {
+  QList<QByteArray> names;
+  if (DIR* dir = ::opendir(folder.constData())) {
+    while (dirent* entry = ::readdir(dir))
+      if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0) names << entry->d_name;
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ExportJobs, ASourceNamedWithTheLongestNameIsExportedUnderAShortenedName) {
+  // 255 bytes each: plain letters, and two-byte letters whose cut falls inside a character.
+  const QString plain = QString(251, 'a') + ".mov";
+  const QString wide = QString(125, QChar(0xE9)) + "x.mov";
+  const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+  QString emoji;
+  while (QFile::encodeName(emoji + thumb).size() + 4 <= 255)
+    emoji += thumb;
+  emoji += QString(255 - 4 - QFile::encodeName(emoji).size(), 'z') + ".mov";
+  ASSERT_EQ(QFile::encodeName(plain).size(), 255);
+  ASSERT_EQ(QFile::encodeName(wide).size(), 255);
+  ASSERT_EQ(QFile::encodeName(emoji).size(), 255);
+  const QString a = Clip(plain), b = Clip(wide), c = Clip(emoji);
+  // Twice, so the second names carry their number.
+  for (int round = 0; round < 2; ++round)
+    ASSERT_TRUE(
+        RunJob(std::make_shared<ExportiPodThread>(InputFor({a, b, c}, {true, true, true}, out, iPod320x240Min()))));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  const QByteArray wideStem = QFile::encodeName(QString(123, QChar(0xE9)));
+  QList<QByteArray> expected = {QByteArray(246, 'a') + "_iPod.mp4", QByteArray(244, 'a') + "-1_iPod.mp4",
+                                wideStem + "_iPod.mp4", wideStem.left(244) + "-1_iPod.mp4"};
+  const QList<QByteArray> names = RawNames(QFile::encodeName(out));
+  ASSERT_EQ(names.size(), 6);
+  for (const QByteArray& name : names) {
+    EXPECT_LE(name.size(), 255);
+    EXPECT_TRUE(name.endsWith("_iPod.mp4")) << name.toStdString();
+    // Whole characters only: the name reads back as it is.
+    EXPECT_EQ(QFile::encodeName(QFile::decodeName(name)), name) << name.toStdString();
+    expected.removeAll(name);
+  }
+  EXPECT_TRUE(expected.isEmpty()) << expected.size() << " names missing";
+  // The emoji name keeps whole emojis with their tone, the "-1" included.
+  int emojiNames = 0;
+  for (const QByteArray& name : names) {
+    const QString shown = QFile::decodeName(name);
+    if (!shown.startsWith(thumb)) continue;
+    ++emojiNames;
+    QString rest = shown;
+    while (rest.startsWith(thumb))
+      rest.remove(0, thumb.size());
+    EXPECT_TRUE(rest == "_iPod.mp4" || rest == "-1_iPod.mp4") << shown.toStdString();
+  }
+  EXPECT_EQ(emojiNames, 2);
+}
+
+TEST_F(ExportJobs, EveryNumberedNameTakenEndsTheExportWithAMessage) {
+  const QString a = Clip("Beach.mov");
+  std::vector<QByteArray> taken = {QFile::encodeName(out + "/Beach_iPod.mp4")};
+  for (int n = 1; n < ScratchFile::MaxNameTries; ++n)
+    taken.push_back(QFile::encodeName(out + "/Beach-" + QString::number(n) + "_iPod.mp4"));
+  for (const QByteArray& path : taken)
+    ::close(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+  const QStringList before = Names(out);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a}, {true}, out, iPod320x240Min()))));
+  EXPECT_EQ(dialogs->Messages, QStringList({"Error on converting movie: -17"}));
+  EXPECT_EQ(Names(out), before);
+}
+
+TEST(ExportScratch, ACommitStoppedWhileNamesAreTriedLeavesNothing) {
+  Fixtures fx;
+  const QString folder = fx.Path("out");
+  QDir().mkpath(folder);
+  ::close(::open(QFile::encodeName(folder + "/taken.mov").constData(), O_WRONLY | O_CREAT, 0644));
+  ScratchFile scratch;
+  ASSERT_EQ(scratch.Create(FolderItem(folder), ".mov"), 0);
+  ASSERT_EQ(::write(scratch.Descriptor(), "data", 4), 4);
+  int tries = 0;
+  const int result = scratch.Commit(
+      [&](int n, int) -> QByteArray {
+        ++tries;
+        return n < 3 ? QByteArray("taken.mov") : QByteArray();
+      },
+      nullptr);
+  EXPECT_EQ(result, -ECANCELED);
+  EXPECT_EQ(tries, 4);
+  scratch.Remove();
+  EXPECT_EQ(Names(folder), QStringList({"taken.mov"}));
+  EXPECT_EQ(DescriptorsInto(folder), 0);
+}
+
+TEST_F(ExportJobs, AFolderWhoseNameIsNotUtf8KeepsItsBytes) {
+  const QByteArray folder = QFile::encodeName(fx.Dir()) + "/caf\xE9 \xFF";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QString made = Clip("clip.mov");
+  const QByteArray source = folder + "/clip.mov";
+  ASSERT_EQ(::rename(QFile::encodeName(made).constData(), source.constData()), 0);
+  ExportJobInput input = InputFor({}, {true}, out, iPod320x240Min());
+  input.files = {FolderItem::FromNative(source)};
+  input.destination = FolderItem::FromNative(folder);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(input)));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_EQ(RawNames(folder), (QList<QByteArray>{"clip.mov", "clip_iPod.mp4"}));
+  char head[8] = {};
+  const int fd = ::open((folder + "/clip_iPod.mp4").constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::read(fd, head, sizeof head), 8);
+  ::close(fd);
+  EXPECT_EQ(QByteArray(head + 4, 4), "ftyp");
+}
+
+} // namespace
+
+namespace {
+
+QStringList Listing(const QString& dir) {
+  QStringList list;
+  for (const QFileInfo& info :
+       QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
+    list << info.fileName() + " " + QString::number(info.size());
+  return list;
+}
+
+class Lacking {
+public:
+  explicit Lacking(int lacks) { FileSystemForTests::SetLacks(lacks); }
+  ~Lacking() { FileSystemForTests::SetLacks(0); }
+};
+
+// Run only by the kill test, in a child process that it kills.
+TEST_F(ExportJobs, DISABLED_ChildExports) {
+  const QStringList args = ChildArgs();
+  if (args.size() < 2) GTEST_SKIP() << "run by the kill test";
+  RunJob(std::make_shared<ExportiPodThread>(InputFor({args[0]}, {true}, args[1], iPod320x240Min())));
+}
+
+TEST_F(ExportJobs, AnExportKilledInTheMiddleLeavesTheFolderAsItWas) {
+  const QString source = Long("long.mov");
+  QTemporaryDir disk(QDir::tempPath() + "/kavindo-kill-XXXXXX");
+  QTemporaryDir shm("/dev/shm/kavindo-kill-XXXXXX");
+  for (const QString& root : {disk.path(), shm.path()}) {
+    SCOPED_TRACE(root.toStdString());
+    const QString destination = root + "/out";
+    QDir().mkpath(destination);
+    QFile::copy(source, destination + "/long.mov");
+    const QStringList before = Listing(destination);
+    ASSERT_TRUE(KillChildWhileItWritesInto("ExportJobs.DISABLED_ChildExports", {source, destination}, destination));
+    EXPECT_EQ(Listing(destination), before);
+  }
+}
+
+TEST_F(ExportJobs, WithoutUnnamedFilesLinksOrTheFlagTheExportIsNamedAndLeavesNoScratch) {
+  using namespace FileSystemForTests;
+  const QString a = Clip("a.mov");
+  QFile::copy(a, out + "/a_iPod.mp4");
+  const Lacking lacking(NoReplaceRename | NoLinks | NoUnnamedFiles);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a, a}, {true, true}, out, iPod320x240Min()))));
+  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_EQ(Names(out), QStringList({"a-1_iPod.mp4", "a-2_iPod.mp4", "a_iPod.mp4"}));
+  EXPECT_EQ(ProbeMovie(out + "/a-2_iPod.mp4").width, 320);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,4 +79,35 @@ TEST(ExportSettingsFile, FaultsAreReportedAndLoseNothing) {
   EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
+} // namespace
+
+namespace {
+TEST(ExportSettingsFile, ADamagedFileGivesTheDefaultsAndStaysAsItIs) {
+  auto& dialogs = ScriptedDialogs::Install();
+  struct Case {
+    qint64 size;
+    bool read;
+  };
+  for (const Case c : {Case{ExportSettingsMaximumLength, true}, Case{ExportSettingsMaximumLength + 1, false},
+                       Case{qint64(1) << 20, false}}) {
+    SCOPED_TRACE(c.size);
+    put(QByteArray(int(c.size), 'x'));
+    Module1.ExportSettings = "before";
+    ReadExportSettings();
+    EXPECT_EQ(Module1.ExportSettings, c.read ? QString(int(c.size), 'x') : QString());
+    EXPECT_EQ(content(), QByteArray(int(c.size), 'x'));
+  }
+  // A huge file is not read whole: a sparse 2 GB one is passed over at once.
+  {
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(f.resize(qint64(2) << 30));
+  }
+  Module1.ExportSettings = "before";
+  ReadExportSettings();
+  EXPECT_EQ(Module1.ExportSettings, QString());
+  EXPECT_EQ(QFileInfo(file()).size(), qint64(2) << 30);
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+  QFile::remove(file());
+}
 } // namespace

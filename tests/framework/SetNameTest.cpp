@@ -1,9 +1,11 @@
 #include "platform/framework/Faults.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/NewFile.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -11,11 +13,12 @@
 namespace {
 QStringList Entries(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
-// A file system that knows no rename without replacing.
-int RefusesTheFlag(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
+// For the test's length, a file system that lacks what lacks names.
+class Lacking {
+public:
+  explicit Lacking(int lacks) { FileSystemForTests::SetLacks(lacks); }
+  ~Lacking() { FileSystemForTests::SetLacks(0); }
+};
 } // namespace
 
 TEST(SetName, RenamesInPlaceNeverReplacingAndRefusesNamesOutsideTheFolder) {
@@ -69,30 +72,39 @@ TEST(SetName, RenamesInPlaceNeverReplacingAndRefusesNamesOutsideTheFolder) {
   EXPECT_THROW(FolderItem().SetName("x"), NilObjectException);
 }
 
-TEST(SetName, WithoutTheFlagALinkStandsInAndATakenNameStillFails) {
-  QTemporaryDir tmp;
-  Write(tmp.filePath("a.mov"), "A");
-  Write(tmp.filePath("b.mov"), "B");
-  QDir().mkdir(tmp.filePath("folder"));
-  FolderItem::SetNoReplaceRenameForTests(RefusesTheFlag);
+TEST(SetName, WithoutTheFlagALinkOrACheckStandsInAndATakenNameStillFails) {
+  for (const int lacks :
+       {int(FileSystemForTests::NoReplaceRename), FileSystemForTests::NoReplaceRename | FileSystemForTests::NoLinks}) {
+    SCOPED_TRACE(lacks);
+    QTemporaryDir tmp;
+    Write(tmp.filePath("a.mov"), "A");
+    Write(tmp.filePath("b.mov"), "B");
+    QDir().mkdir(tmp.filePath("folder"));
+    QDir().mkdir(tmp.filePath("taken"));
+    const Lacking lacking(lacks);
 
-  FolderItem a(tmp.filePath("a.mov"));
-  EXPECT_FALSE(a.SetName("b.mov"));
-  EXPECT_EQ(a.LastErrorCode(), 105);
-  EXPECT_EQ(Read(tmp.filePath("a.mov")), "A");
-  EXPECT_EQ(Read(tmp.filePath("b.mov")), "B");
+    FolderItem a(tmp.filePath("a.mov"));
+    EXPECT_FALSE(a.SetName("b.mov"));
+    EXPECT_EQ(a.LastErrorCode(), 105);
+    EXPECT_EQ(Read(tmp.filePath("a.mov")), "A");
+    EXPECT_EQ(Read(tmp.filePath("b.mov")), "B");
 
-  EXPECT_TRUE(a.SetName("c.mov"));
-  EXPECT_EQ(a.Name(), "c.mov");
-  EXPECT_EQ(Read(tmp.filePath("c.mov")), "A");
-  EXPECT_FALSE(QFile::exists(tmp.filePath("a.mov")));
+    EXPECT_TRUE(a.SetName("c.mov"));
+    EXPECT_EQ(a.Name(), "c.mov");
+    EXPECT_EQ(Read(tmp.filePath("c.mov")), "A");
+    EXPECT_FALSE(QFile::exists(tmp.filePath("a.mov")));
 
-  // A folder cannot be linked: the rename fails with that error, and nothing is replaced.
-  FolderItem folder(tmp.filePath("folder"));
-  EXPECT_FALSE(folder.SetName("folder2"));
-  EXPECT_EQ(folder.LastErrorCode(), 102);
-  EXPECT_TRUE(QFileInfo(tmp.filePath("folder")).isDir());
-  FolderItem::SetNoReplaceRenameForTests(nullptr);
+    // A folder cannot be linked: the checked rename moves it, and never onto a taken name.
+    FolderItem folder(tmp.filePath("folder"));
+    EXPECT_FALSE(folder.SetName("taken"));
+    EXPECT_EQ(folder.LastErrorCode(), 105);
+    EXPECT_FALSE(folder.SetName("b.mov"));
+    EXPECT_EQ(folder.LastErrorCode(), 105);
+    EXPECT_TRUE(folder.SetName("folder2"));
+    EXPECT_TRUE(QFileInfo(tmp.filePath("folder2")).isDir());
+    EXPECT_TRUE(QFileInfo(tmp.filePath("taken")).isDir());
+    EXPECT_EQ(Entries(tmp.path()), (QStringList{"b.mov", "c.mov", "folder2", "taken"}));
+  }
 }
 
 TEST(SetName, CodesForSystemErrors) {

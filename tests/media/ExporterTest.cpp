@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -378,3 +379,114 @@ TEST(Exporter, SetupDialogDrivenOffscreen) {
 }
 
 } // namespace
+
+namespace {
+// The first picture of a written movie as RGB bytes, decoded by the ffmpeg command.
+QByteArray FirstFrameRgb(const QString& path, int width, int height) {
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo",
+                          "-pix_fmt", "rgb24", "-"});
+  EXPECT_TRUE(ffmpeg.waitForFinished(60000));
+  const QByteArray rgb = ffmpeg.readAllStandardOutput();
+  EXPECT_EQ(rgb.size(), width * height * 3) << path.toStdString();
+  return rgb;
+}
+
+struct Pixels {
+  const QByteArray& rgb;
+  int width;
+  int Max(int x, int y) const {
+    const char* p = rgb.constData() + (ptrdiff_t(y) * width + x) * 3;
+    return std::max({uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2])});
+  }
+  int Min(int x, int y) const {
+    const char* p = rgb.constData() + (ptrdiff_t(y) * width + x) * 3;
+    return std::min({uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2])});
+  }
+};
+} // namespace
+
+namespace {
+// Exports white pictures of the given sizes with every preset and a few movie sizes, and reads the
+// first picture back: every pixel is either the picture or a black bar.
+void ExpectBlackBarsAndWholeEdges(const std::vector<std::pair<int, int>>& sizes) {
+  Fixtures fx;
+  struct Source {
+    QString path;
+    double aspect;
+  };
+  std::vector<Source> sources;
+  for (const auto& [w, h] : sizes)
+    sources.push_back(
+        {fx.Make(QString("white%1x%2.mov").arg(w).arg(h),
+                 {"-f", "lavfi", "-i", QString("color=white:size=%1x%2:rate=10:duration=0.5").arg(w).arg(h), "-c:v",
+                  "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}),
+         double(w) / h});
+  struct Preset {
+    QString name;
+    QString text;
+    int width, height;
+  };
+  std::vector<Preset> presets = {
+      {"iPod320x240Min", iPod320x240Min(), 320, 240},   {"iPod320x240Low", iPod320x240Low(), 320, 240},
+      {"iPod320x240Med", iPod320x240Med(), 320, 240},   {"iPod320x240Best", iPod320x240Best(), 320, 240},
+      {"iPod320x180Min", iPod320x180Min(), 320, 180},   {"iPod320x180Low", iPod320x180Low(), 320, 180},
+      {"iPod320x180Med", iPod320x180Med(), 320, 180},   {"iPod512x384Min", iPod512x384Min(), 512, 384},
+      {"iPod512x384Low", iPod512x384Low(), 512, 384},   {"iPod512x384Med", iPod512x384Med(), 512, 384},
+      {"iPod512x384Best", iPod512x384Best(), 512, 384}, {"iPod624x352Min", iPod624x352Min(), 624, 352},
+      {"iPod624x352Low", iPod624x352Low(), 624, 352},   {"iPod624x352Med", iPod624x352Med(), 624, 352},
+      {"iPod624x352Best", iPod624x352Best(), 624, 352},
+  };
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{854, 480}, std::pair{642, 362}, std::pair{480, 480}}) {
+    ExporterSettings s = ExporterSettings::MovieDefaults();
+    s.width = w, s.height = h;
+    presets.push_back({"movie", QString::fromLatin1(s.Write()), w, h});
+  }
+  for (const Source& source : sources) {
+    for (const Preset& preset : presets) {
+      SCOPED_TRACE(
+          QString("%1 into %2 %3x%4").arg(source.path, preset.name).arg(preset.width).arg(preset.height).toStdString());
+      QTMovieExporterMBS exporter;
+      ASSERT_TRUE(exporter.OpenExporter(preset.name == "movie" ? "MooV" : "mpg4", "appl"));
+      exporter.SetSettings(preset.text);
+      exporter.SetProgress(3);
+      ASSERT_EQ(exporter.Lasterror(), 0);
+      const QString out = fx.Path("boxed.mov");
+      QFile::remove(out);
+      ASSERT_TRUE(Convert(exporter, source.path, out)) << exporter.Lasterror();
+      const int W = preset.width, H = preset.height;
+      const QByteArray rgb = FirstFrameRgb(out, W, H);
+      ASSERT_EQ(rgb.size(), W * H * 3);
+      const Pixels px{rgb, W};
+      // The picture's rectangle, from the middle row and column.
+      int left = 0, right = W - 1, top = 0, bottom = H - 1;
+      while (left < W - 1 && px.Max(left, H / 2) < 128)
+        ++left;
+      while (right > left && px.Max(right, H / 2) < 128)
+        --right;
+      while (top < H - 1 && px.Max(W / 2, top) < 128)
+        ++top;
+      while (bottom > top && px.Max(W / 2, bottom) < 128)
+        --bottom;
+      // Its shape is the source's, to a pixel or two of rounding.
+      EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), source.aspect, 0.03);
+      int stray = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool bar = x < left || x > right || y < top || y > bottom;
+          if (bar ? px.Max(x, y) > 20 : px.Min(x, y) < 235) ++stray;
+        }
+      EXPECT_EQ(stray, 0) << "pixels neither black bar nor white picture; picture at " << left << "," << top << " to "
+                          << right << "," << bottom;
+    }
+  }
+}
+} // namespace
+
+TEST(Exporter, PillarboxBarsAreBlackToThePixelAndThePictureKeepsItsEdge) {
+  ExpectBlackBarsAndWholeEdges({{320, 240}, {321, 241}, {403, 302}});
+}
+
+TEST(Exporter, LetterboxBarsAreBlackToThePixelAndThePictureKeepsItsEdge) {
+  ExpectBlackBarsAndWholeEdges({{640, 360}, {641, 359}});
+}

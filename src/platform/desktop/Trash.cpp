@@ -1,5 +1,7 @@
 #include "platform/desktop/Trash.h"
 
+#include "platform/framework/NewFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ bool gone(const QString& path) {
 void putBack(const QString& wrongPlace, const QString& original) {
   const QByteArray from = QFile::encodeName(wrongPlace);
   const QByteArray to = QFile::encodeName(original);
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) return;
+  if (RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) != 0) return;
   const QFileInfo placed(wrongPlace);
   const QString info = placed.absoluteDir().absolutePath() + "/../info/" + placed.fileName() + ".trashinfo";
   if (QFileInfo(info).isFile()) QFile::remove(info);

@@ -1,6 +1,7 @@
 #include "platform/framework/FolderItem.h"
 
 #include "platform/framework/Faults.h"
+#include "platform/framework/NewFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,22 +17,6 @@
 #include <unistd.h>
 
 namespace {
-int realNoReplaceRename(const char* from, const char* to) {
-  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-int (*noReplaceRename)(const char*, const char*) = realNoReplaceRename;
-
-// For file systems without the flag: a new link fails on a taken name, as the flag would.
-int linkThenUnlink(const char* from, const char* to) {
-  if (::link(from, to) != 0) return errno;
-  if (::unlink(from) != 0) {
-    const int error = errno;
-    ::unlink(to);
-    return error;
-  }
-  return 0;
-}
-
 // The taken name is the file itself under other letter case, on a disk that ignores case.
 bool sameFileOtherCase(const QByteArray& from, const QByteArray& to) {
   struct stat a {
@@ -254,10 +239,6 @@ int FolderItem::ErrorCodeFor(int systemError, bool folderGone) {
   }
 }
 
-void FolderItem::SetNoReplaceRenameForTests(int (*rename)(const char*, const char*)) {
-  noReplaceRename = rename ? rename : realNoReplaceRename;
-}
-
 bool FolderItem::SetName(const QString& newName) {
   requireItem();
   lastErrorCode_ = 0;
@@ -271,14 +252,9 @@ bool FolderItem::SetName(const QString& newName) {
   const QByteArray folder = slash <= 0 ? QByteArray("/") : native_.left(slash);
   const QByteArray from = native_;
   const QByteArray to = (folder.endsWith('/') ? folder : folder + '/') + name;
-  int error = 0;
-  if (noReplaceRename(from.constData(), to.constData()) != 0) {
-    error = errno;
-    if (error == EEXIST && sameFileOtherCase(from, to))
-      error = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-    else if (error == EINVAL || error == ENOSYS)
-      error = linkThenUnlink(from.constData(), to.constData());
-  }
+  int error = RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+  if (error == EEXIST && sameFileOtherCase(from, to))
+    error = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
   if (error != 0) {
     struct stat st {};
     lastErrorCode_ = ErrorCodeFor(error, ::stat(folder.constData(), &st) != 0);

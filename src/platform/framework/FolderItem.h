@@ -84,8 +84,6 @@ public:
   bool MoveFileTo(const FolderItem& destination, const std::atomic<bool>* cancel = nullptr);
   // Removes the file, or the empty folder, for good.
   bool Delete();
-  // Tests stand in for a file system that refuses renames without replacing (null: the real call).
-  static void SetNoReplaceRenameForTests(int (*rename)(const char* from, const char* to));
 
 private:
   void requireItem() const;

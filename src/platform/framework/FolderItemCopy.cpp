@@ -1,9 +1,9 @@
 #include "platform/framework/Faults.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/NewFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,12 +25,6 @@ public:
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closing reports a late write error, so the copy checks it.
-  int closeChecked() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
 
 private:
   int fd_;
@@ -39,33 +33,6 @@ private:
 bool folderGone(const QByteArray& path) {
   struct stat st {};
   return ::stat(QFile::encodeName(QFileInfo(QFile::decodeName(path)).path()).constData(), &st) != 0;
-}
-
-int renameNoReplace(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  int error = errno;
-  // A file system without the flag: a hard link is just as unable to replace.
-  if (error == EINVAL || error == ENOSYS) {
-    if (::link(from, to) != 0) return errno;
-    if (::unlink(from) != 0) {
-      error = errno;
-      ::unlink(to);
-      return error;
-    }
-    return 0;
-  }
-  return error;
-}
-
-// Opens a new file with a unique name in folder; -1 with errno set when none could be made.
-int openScratch(const QByteArray& folder, QByteArray& scratchPath) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    scratchPath = folder + "/.kavindo-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    const int fd = ::open(scratchPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 int copyBytes(int from, int to, off_t size, const std::atomic<bool>* cancel, bool& cancelled) {
@@ -129,31 +96,32 @@ int copyFile(const QByteArray& source, const QByteArray& destination, const std:
   if (!S_ISREG(st.st_mode)) return EINVAL;
   struct stat existing {};
   if (::lstat(destination.constData(), &existing) == 0) return EEXIST;
-  QByteArray scratch;
-  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(destination)).path());
-  Fd out(openScratch(folder, scratch));
-  if (out.get() < 0) return errno;
-  int error = copyBytes(in.get(), out.get(), st.st_size, cancel, cancelled);
+  const qsizetype slash = destination.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : destination.left(slash);
+  const QByteArray name = destination.mid(slash + 1);
+  NewFile scratch;
+  if (const int error = scratch.Create(folder, NewFile::CopyPrefix, QByteArray())) return error;
+  const int out = scratch.Descriptor();
+  int error = copyBytes(in.get(), out, st.st_size, cancel, cancelled);
   if (!error && !cancelled) {
     struct stat copied {};
-    if (::fsync(out.get()) != 0)
+    if (::fsync(out) != 0)
       error = errno;
-    else if (::fstat(out.get(), &copied) != 0)
+    else if (::fstat(out, &copied) != 0)
       error = errno;
     else if (copied.st_size != st.st_size)
       error = EIO;
-    else if (::fchmod(out.get(), st.st_mode & 07777) != 0)
+    else if (::fchmod(out, st.st_mode & 07777) != 0)
       error = errno;
-    else if (const int labelError = copyLabel(in.get(), out.get()))
+    else if (const int labelError = copyLabel(in.get(), out))
       error = labelError;
     else {
       const struct timespec times[2] = {st.st_atim, st.st_mtim};
-      if (::futimens(out.get(), times) != 0) error = errno;
+      if (::futimens(out, times) != 0) error = errno;
     }
   }
-  if (const int closeError = out.closeChecked(); !error && !cancelled) error = closeError;
-  if (!error && !cancelled) error = renameNoReplace(scratch.constData(), destination.constData());
-  if (error || cancelled) ::unlink(scratch.constData());
+  if (!error && !cancelled) error = scratch.Link(name);
+  scratch.Discard();
   return error;
 }
 } // namespace
@@ -183,7 +151,7 @@ bool FolderItem::MoveFileTo(const FolderItem& destination, const std::atomic<boo
   lastErrorCode_ = 0;
   const QByteArray from = native_;
   const QByteArray to = destination.native_;
-  const int error = renameNoReplace(from.constData(), to.constData());
+  const int error = RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
   if (error == 0) {
     *this = FromNative(destination.native_);
     return true;

@@ -588,11 +588,10 @@ struct ReadingContainer::Impl {
 ReadingContainer::ReadingContainer() : impl_(std::make_unique<Impl>()) {}
 ReadingContainer::~ReadingContainer() = default;
 
-bool ReadingContainer::Open(const QString& path, const std::atomic<bool>* stop) {
+bool ReadingContainer::Open(const QByteArray& path, const std::atomic<bool>* stop) {
   Source& input = impl_->container.Input();
   input.stop = stop;
-  if (!impl_->container.Open(QFile::encodeName(path), kOpenDeadlineMs) || !impl_->container.CompleteStreamInfo())
-    return false;
+  if (!impl_->container.Open(path, kOpenDeadlineMs) || !impl_->container.CompleteStreamInfo()) return false;
   // A conversion reads for as long as it takes; only the open is timed.
   input.deadlineMs = -1;
   return true;

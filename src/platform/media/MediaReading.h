@@ -21,7 +21,7 @@ public:
   ReadingContainer(const ReadingContainer&) = delete;
   ReadingContainer& operator=(const ReadingContainer&) = delete;
 
-  bool Open(const QString& path, const std::atomic<bool>* stop);
+  bool Open(const QByteArray& path, const std::atomic<bool>* stop);
   AVFormatContext* Format() const;
   int64_t Size() const;
   int64_t BytesRead() const; // safe from any thread

@@ -3,7 +3,6 @@
 #include "platform/media/Transcoder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -19,12 +18,15 @@ extern "C" {
 struct QTMovieExporterMBS::Conversion {
   Transcoder::Progress progress;
   std::atomic<bool> exited{false}; // the worker has returned
-  int ownFd = -1;                  // opened here, closed once the worker is gone
+  int ownFd = -1;                  // opened here; the worker closes it, or Join when none started
   std::thread worker;
 
   ~Conversion() { Join(); }
   void Join() {
-    if (worker.joinable()) worker.join();
+    if (worker.joinable()) {
+      worker.join();
+      ownFd = -1; // closed by the worker
+    }
     if (ownFd >= 0) {
       ::close(ownFd);
       ownFd = -1;
@@ -163,25 +165,27 @@ QTMovieExporterMBS::ConvertAwaiter QTMovieExporterMBS::ConvertMovieToFile(const 
   };
   if (container_.isEmpty() || !settingsTaken_)
     return failNow(container_.isEmpty() ? AVERROR(EINVAL) : SettingsNotTaken);
-  if (!movie || file.IsNil()) return failNow(AVERROR(EINVAL));
+  if (!movie || (file.IsNil() && outputFd < 0)) return failNow(AVERROR(EINVAL));
   // The worker writes through a descriptor of its own, so a cancelled call can end before the worker
   // has wound down: the caller may close and remove its file meanwhile.
   int fd;
   if (outputFd >= 0) {
     fd = ::fcntl(outputFd, F_DUPFD_CLOEXEC, 0);
   } else {
-    const QByteArray path = QFile::encodeName(file.NativePath());
-    fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd = ::open(file.NativeBytes().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   }
   if (fd < 0) return failNow(AVERROR(errno));
   conversion->ownFd = fd;
-  const QString source = movie->File().NativePath();
+  // The path's own bytes: a folder or file name need not be UTF-8.
+  const QByteArray source = movie->File().NativeBytes();
   const ExporterSettings settings = settings_;
   sweepFinished();
   // The worker holds no reference: whoever drops the last one joins it first.
   Conversion* raw = conversion.get();
   conversion->worker = std::thread([raw, source, fd, settings] {
     Transcoder::Run(source, fd, settings, raw->progress);
+    // Closed as soon as the worker is done, so that a removed scratch file gives its space back.
+    ::close(fd);
     raw->exited.store(true, std::memory_order_release);
   });
   running().push_back(this);

@@ -337,6 +337,27 @@ uint8_t* planeAt(AVFrame* frame, int p, int x, int y) {
   return frame->data[p] + ptrdiff_t(py) * frame->linesize[p] + ptrdiff_t(px) * step;
 }
 
+// Black over the rectangle of the frame at (x, y); both even, as the bars are in 4:2:0.
+void fillBlack(AVFrame* frame, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  uint8_t* planes[4] = {};
+  ptrdiff_t strides[4] = {};
+  for (int p = 0; p < 4 && frame->data[p]; ++p) {
+    planes[p] = planeAt(frame, p, x, y);
+    strides[p] = frame->linesize[p];
+  }
+  av_image_fill_black(planes, strides, AVPixelFormat(frame->format), frame->color_range, width, height);
+}
+
+// Everything of the frame around the picture, and nothing of the picture.
+void fillBars(const Job& job, AVFrame* frame) {
+  const int w = frame->width, h = frame->height;
+  fillBlack(frame, 0, 0, w, job.padY);
+  fillBlack(frame, 0, job.padY + job.innerH, w, h - job.padY - job.innerH);
+  fillBlack(frame, 0, job.padY, job.padX, job.innerH);
+  fillBlack(frame, job.padX + job.innerW, job.padY, w - job.padX - job.innerW, job.innerH);
+}
+
 void turnPlanes(const AVFrame* from, AVFrame* to, int degrees) {
   const int w = from->width, h = from->height;
   for (int p = 0; p < 3; ++p) {
@@ -400,12 +421,6 @@ int videoFrame(Job& job, AVFrame* frame, Transcoder::Progress& progress) {
   }
   int e = av_frame_make_writable(pic);
   if (e < 0) return e;
-  if (job.padded) {
-    ptrdiff_t lines[4];
-    for (int i = 0; i < 4; ++i)
-      lines[i] = pic->linesize[i];
-    av_image_fill_black(pic->data, lines, AVPixelFormat(pic->format), pic->color_range, pic->width, pic->height);
-  }
   const AVPixelFormat fromFormat = AVPixelFormat(frame->format);
   if (!job.rotation) {
     job.scaler = sws_getCachedContext(job.scaler, frame->width, frame->height, fromFormat, job.innerW, job.innerH,
@@ -423,6 +438,8 @@ int videoFrame(Job& job, AVFrame* frame, Transcoder::Progress& progress) {
     turnPlanes(from, job.turned, job.rotation);
     if ((e = scaleInto(job.finisher, job.turned, pic, job.padX, job.padY, job.innerH)) < 0) return e;
   }
+  // The bars go in after the picture, so nothing the scaler wrote beside it shows.
+  if (job.padded) fillBars(job, pic);
   pic->pts = pts;
   return encode(job, job.videoEnc, job.videoOut, pic, progress);
 }
@@ -481,7 +498,7 @@ int decodeAndEncode(Job& job, AVCodecContext* dec, const AVPacket* packet, Trans
   }
 }
 
-int convert(Job& job, const QString& source, const ExporterSettings& settings, Transcoder::Progress& progress) {
+int convert(Job& job, const QByteArray& source, const ExporterSettings& settings, Transcoder::Progress& progress) {
   if (!job.input.Open(source, &progress.cancel))
     return progress.cancel.load() ? Transcoder::Cancelled : AVERROR_INVALIDDATA;
   AVFormatContext* in = job.input.Format();
@@ -553,14 +570,17 @@ int convert(Job& job, const QString& source, const ExporterSettings& settings, T
   if (job.videoEnc && job.lastVideoPts < 0) return AVERROR_INVALIDDATA; // not one picture decoded
   if ((e = av_write_trailer(job.out)) < 0) return e;
   avio_flush(job.out->pb);
-  return job.out->pb->error < 0 ? job.out->pb->error : 0;
+  if (job.out->pb->error < 0) return job.out->pb->error;
+  // Synced here, on the worker, so that naming the file afterwards does not hold up the event thread.
+  if (::fsync(job.output.fd) != 0 && errno != EINVAL && errno != EROFS) return AVERROR(errno);
+  return 0;
 }
 
 } // namespace
 
 namespace Transcoder {
 
-int Run(const QString& source, int outFd, const ExporterSettings& settings, Progress& progress) {
+int Run(const QByteArray& source, int outFd, const ExporterSettings& settings, Progress& progress) {
   auto job = std::make_unique<Job>();
   job->output.fd = outFd;
   const int result = convert(*job, source, settings, progress);

@@ -24,10 +24,10 @@ struct Progress {
 
 constexpr int Cancelled = 1;
 
-// Converts source into the file open on outFd (seekable, empty); 0 on success, Cancelled when
-// cancel was set, else FFmpeg's negative code. Drains the encoders only when it does not cancel.
-// Reports the result in progress before it frees what it used; the output descriptor is not used after.
-int Run(const QString& source, int outFd, const ExporterSettings& settings, Progress& progress);
+// Converts source (the file system's bytes of its path) into the file open on outFd (seekable, empty); 0 on success,
+// Cancelled when cancel was set, else FFmpeg's negative code. Drains the encoders only when it does not cancel. Reports
+// the result in progress before it frees what it used; the output descriptor is not used after.
+int Run(const QByteArray& source, int outFd, const ExporterSettings& settings, Progress& progress);
 
 // Whether the encoder that settings need are present, for the exporter's open.
 bool EncoderAvailable(const char* name);
