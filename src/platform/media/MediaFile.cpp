@@ -63,7 +63,9 @@ bool refusedFormat(const char* name) {
                                            "ass", "srt", "webvtt", "microdvd", "mpl2", "mpsub", "jacosub", "pjs",
                                            "realtext", "sami", "stl", "subviewer", "subviewer1", "vplayer", "aqtitle",
                                            "lrc", "scc", "sup", "vobsub", "tedcaptions", "dvbsub", "dvbtxt", "pgssub",
-                                           "libaribb24", "data"};
+                                           "libaribb24", "data",
+                                           // drawings: pictures, not movies
+                                           "svg_pipe"};
   if (!name) return true;
   // A demuxer may answer to several comma-separated names.
   for (const QByteArray& part : QByteArray(name).split(',')) {
