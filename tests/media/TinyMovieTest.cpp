@@ -143,8 +143,6 @@ TEST(TinyMovie, ExportsForEverySizeAndFormat) {
   }
 }
 
-} // namespace
-
 // Fitted into a wider frame, a narrow picture stands between black bars that the scaler's blocks
 // must not paint over.
 TEST(TinyMovie, NarrowPictureLeavesTheBarsBesideItBlack) {
@@ -153,12 +151,12 @@ TEST(TinyMovie, NarrowPictureLeavesTheBarsBesideItBlack) {
   ASSERT_TRUE(exporter.OpenExporter("mpg4", "appl"));
   exporter.SetSettings(iPod320x240Min());
   ASSERT_EQ(exporter.Lasterror(), 0);
-  for (const char* size : {"6x120", "2x240", "10x60"})
+  for (const char* size : {"6x120", "2x240", "10x60"}) {
     for (const char* format : {"yuv420p", "rgb24", "gray", "yuv444p", "bgr0"}) {
       SCOPED_TRACE(std::string(size) + " " + format);
       const QString source = fx.Make(QString("narrow-%1-%2.nut").arg(size, format),
                                      {"-f", "lavfi", "-i", QString("color=white:size=%1:rate=25").arg(size), "-t", "1",
-                                      "-c:v", "rawvideo", "-pix_fmt", "yuv420p"});
+                                      "-c:v", "rawvideo", "-pix_fmt", format});
       const QString out = fx.Path(QString("narrow-%1-%2.mp4").arg(size, format));
       auto thread = std::make_shared<ConvertOnce>(exporter, OpenAsMovie(FolderItem(source)), FolderItem(out));
       thread->Run();
@@ -177,6 +175,11 @@ TEST(TinyMovie, NarrowPictureLeavesTheBarsBesideItBlack) {
       EXPECT_LT(right - left, 40);
       for (int y = 8; y < 232; y += 8)
         for (int x = 0; x < written.width(); ++x)
-          if (x < left - 4 || x > right + 4) EXPECT_LT(qGray(written.pixel(x, y)), 40) << x << "," << y;
+          if (x < left - 4 || x > right + 4) {
+            EXPECT_LT(qGray(written.pixel(x, y)), 40) << x << "," << y;
+          }
     }
+  }
 }
+
+} // namespace

@@ -436,10 +436,23 @@ void restartRestTimer() {
   timer->start();
 }
 
+// Engines given back beyond the limit, waiting to be destroyed.
+std::vector<MpvEngine*>& doomedEngines() {
+  static std::vector<MpvEngine*> engines;
+  return engines;
+}
+
 void destroyLater(std::unique_ptr<MpvEngine> engine) {
   // Never inside a callback of the engine itself.
   auto* raw = engine.release();
-  QTimer::singleShot(0, qApp, [raw] { delete raw; });
+  doomedEngines().push_back(raw);
+  QTimer::singleShot(0, qApp, [raw] {
+    auto& doomed = doomedEngines();
+    const auto at = std::find(doomed.begin(), doomed.end(), raw);
+    if (at == doomed.end()) return; // the pool was cleared first
+    doomed.erase(at);
+    delete raw;
+  });
 }
 } // namespace
 
@@ -502,7 +515,13 @@ void Prewarm(int count) {
   }
 }
 
-void Clear() { idleEngines().clear(); }
+void Clear() {
+  idleEngines().clear();
+  std::vector<MpvEngine*> doomed;
+  doomed.swap(doomedEngines());
+  for (MpvEngine* engine : doomed)
+    delete engine;
+}
 
 int TrimsAtRest() { return restTrims.load(); }
 
