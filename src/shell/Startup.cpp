@@ -44,6 +44,7 @@ void Release() {
   Window::CloseAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+  MoviePlayer::ReleaseAllEngines();
   ReleaseResources();
   FileTypes::Clear();
   App().menuBar = nullptr;

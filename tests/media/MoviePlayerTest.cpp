@@ -6,6 +6,7 @@
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -343,3 +344,65 @@ TEST(PlayerBar, KeepsPlayAndTrackAndDropsButtonsWhenNarrow) {
   EXPECT_EQ(PlayerBarFraction(wide, wide.track.right()), 1.0);
 }
 } // namespace
+
+namespace {
+// Pixels of the picture area that are plainly red.
+int redPixels(MoviePlayer& player) {
+  const QImage shot = player.Widget()->grab().toImage();
+  int red = 0;
+  for (int y = 2; y < player.Height() - MoviePlayer::ControllerHeight - 2; y += 2)
+    for (int x = 2; x < player.Width() - 2; x += 2) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+    }
+  return red;
+}
+} // namespace
+
+// An engine comes back to the pool holding the last picture of its movie; the next movie it is
+// given never shows that picture, also when the next movie cannot be played.
+TEST_F(MoviePlayerTest, AMovieThatCannotBePlayedNeverShowsTheLastMoviesPicture) {
+  MpvEnginePool::SetIdleLimit(1);
+  const QString red = fixtures.Make("red.mov", {"-f", "lavfi", "-i", "color=red:size=64x48:rate=25:duration=2", "-c:v",
+                                                "libx264", "-pix_fmt", "yuv420p"});
+  const std::vector<std::pair<const char*, std::function<void(const QString&)>>> spoils = {
+      {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+      {"a folder in its place",
+       [](const QString& path) {
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QDir().mkdir(path));
+       }},
+      {"cut short",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.resize(512));
+       }},
+  };
+  for (const auto& [how, spoil] : spoils) {
+    SCOPED_TRACE(how);
+    const QString path = fixtures.MovH264Aac(QString("gone-%1.mov").arg(QString(how).left(3)));
+    MovieRef b = OpenAsMovie(FolderItem(path));
+    ASSERT_TRUE(b);
+    spoil(path);
+    for (MoviePlayer* cell : {&player(), &PlayerWindow::Instance().Second()}) {
+      MovieRef a = OpenAsMovie(FolderItem(red));
+      ASSERT_TRUE(a);
+      player().SetMovie(a);
+      player().Play();
+      ASSERT_TRUE(WaitUntil([&] { return player().FramesPainted() > 2 && redPixels(player()) > 100; }));
+      // The pointer leaves the red cell for the next one at once.
+      player().Stop();
+      cell->SetMovie(b);
+      cell->Play();
+      int shown = 0;
+      WaitUntil([&] {
+        shown = std::max(shown, redPixels(*cell));
+        return !cell->IsPlaying();
+      });
+      EXPECT_FALSE(cell->IsPlaying());
+      RunEventLoop(50);
+      EXPECT_EQ(std::max(shown, redPixels(*cell)), 0);
+      cell->SetMovie(nullptr);
+    }
+  }
+}

@@ -36,6 +36,11 @@ QByteArray heifPicture(const char* brand) {
   return ftyp + meta + QByteArray(64, '\x55');
 }
 
+QByteArray svgDrawing(const QByteArray& before) {
+  return before + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\" viewBox=\"0 0 64 48\">\n"
+                  "  <rect width=\"64\" height=\"48\" fill=\"#c03030\"/>\n</svg>\n";
+}
+
 TEST(MovieFile, TestAndOpenOverKindsOfFiles) {
   Fixtures fx;
   const QString mov = fx.MovH264Aac();
@@ -64,6 +69,27 @@ TEST(MovieFile, TestAndOpenOverKindsOfFiles) {
       {"missing", [](Fixtures& f) { return f.Path("nothing-here.mov"); }, false, 0},
       {"HEIC photo", [](Fixtures& f) { return f.Text("IMG_0001.HEIC", heifPicture("heic")); }, false, 0, false},
       {"AVIF picture", [](Fixtures& f) { return f.Text("pic.avif", heifPicture("avif")); }, false, 0, false},
+      // Drawings: as drawing programs write them, with or without the XML declaration.
+      {"SVG drawing", [](Fixtures& f) { return f.Text("drawing.svg", svgDrawing("")); }, false, 0},
+      {"SVG with XML declaration",
+       [](Fixtures& f) { return f.Text("declared.svg", svgDrawing("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")); },
+       false, 0},
+      {"SVG after a byte order mark and blank lines",
+       [](Fixtures& f) { return f.Text("marked.svg", svgDrawing("\xef\xbb\xbf\n  \n")); }, false, 0},
+      {"SVG drawing of many shapes",
+       [](Fixtures& f) {
+         QByteArray shapes;
+         for (int i = 0; i < 400; ++i)
+           shapes += "  <circle cx=\"" + QByteArray::number(i % 64) + "\" cy=\"" + QByteArray::number(i % 48) +
+                     "\" r=\"3\" fill=\"#3050c0\" stroke=\"none\"/>\n";
+         QByteArray drawing = svgDrawing("");
+         drawing.insert(drawing.indexOf("</svg>"), shapes);
+         return f.Text("shapes.svg", drawing);
+       },
+       false, 0},
+      {"SVG after a comment",
+       [](Fixtures& f) { return f.Text("noted.svg", svgDrawing("<!-- Created with a drawing program -->\n")); }, false,
+       0},
   };
   std::vector<FolderItem> items;
   for (const FileCase& c : cases) {

@@ -31,6 +31,35 @@ bool isText(const uint8_t* b, size_t count) {
   return true;
 }
 
+// An SVG drawing: its root element, after the XML declaration, comments and a document type if any.
+// It is a picture, never a movie, whatever reader FFmpeg has for it.
+bool isSvgDrawing(const uint8_t* b, size_t n, size_t i) {
+  const auto skipSpace = [&] {
+    while (i < n && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n'))
+      ++i;
+  };
+  const auto skipPast = [&](const char* end) {
+    const size_t length = strlen(end);
+    while (i < n && !at(b, n, i, end))
+      ++i;
+    i += length;
+  };
+  for (;;) {
+    skipSpace();
+    if (at(b, n, i, "<?"))
+      skipPast("?>");
+    else if (at(b, n, i, "<!--"))
+      skipPast("-->");
+    else if (at(b, n, i, "<!"))
+      skipPast(">");
+    else
+      break;
+  }
+  return at(b, n, i, "<svg") && i + 4 < n &&
+         (b[i + 4] == ' ' || b[i + 4] == '\t' || b[i + 4] == '\r' || b[i + 4] == '\n' || b[i + 4] == '>' ||
+          b[i + 4] == '/');
+}
+
 } // namespace
 
 FirstBytesKind ClassifyFirstBytes(const uint8_t* b, size_t n) {
@@ -60,7 +89,8 @@ FirstBytesKind ClassifyFirstBytes(const uint8_t* b, size_t n) {
     size_t i = at(b, n, 0, "\xef\xbb\xbf") ? 3 : 0;
     while (i < n && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n'))
       ++i;
-    // Text pictures (SVG, XPM, plain PNM) are for the probe to judge.
+    if (isSvgDrawing(b, n, i)) return FirstBytesKind::NotMedia;
+    // Other text pictures (XPM, plain PNM) are for the probe to judge.
     if (i < n && b[i] == '<') return FirstBytesKind::Unsure;
     if (at(b, n, i, "/*")) return FirstBytesKind::Unsure;
     if (i + 1 < n && b[i] == 'P' && b[i + 1] >= '1' && b[i + 1] <= '7') return FirstBytesKind::Unsure;

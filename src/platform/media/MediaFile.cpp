@@ -63,7 +63,9 @@ bool refusedFormat(const char* name) {
                                            "ass", "srt", "webvtt", "microdvd", "mpl2", "mpsub", "jacosub", "pjs",
                                            "realtext", "sami", "stl", "subviewer", "subviewer1", "vplayer", "aqtitle",
                                            "lrc", "scc", "sup", "vobsub", "tedcaptions", "dvbsub", "dvbtxt", "pgssub",
-                                           "libaribb24", "data"};
+                                           "libaribb24", "data",
+                                           // drawings: pictures, not movies
+                                           "svg_pipe"};
   if (!name) return true;
   // A demuxer may answer to several comma-separated names.
   for (const QByteArray& part : QByteArray(name).split(',')) {
@@ -519,14 +521,24 @@ QImage DecodePoster(const QByteArray& path, int maxWidth, int maxHeight) {
     QImage image(outW, outH, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     SwsContext* scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), outW, outH,
                                         AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (scaler && !image.isNull()) {
-      uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-      int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-      const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    // The scaler writes whole blocks of pixels, past the end of a row a few pixels wide: it gets a
+    // frame with FFmpeg's own alignment and padding, and the picture is copied out of it.
+    AVFrame* scaled = av_frame_alloc();
+    if (scaled) {
+      scaled->format = AV_PIX_FMT_RGB32;
+      scaled->width = outW;
+      scaled->height = outH;
+    }
+    if (scaler && scaled && !image.isNull() && av_frame_get_buffer(scaled, 0) == 0) {
+      const int rows =
+          sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
       if (rows == outH) {
+        av_image_copy_plane(image.bits(), int(image.bytesPerLine()), scaled->data[0], scaled->linesize[0], outW * 4,
+                            outH);
         result = rotation ? image.transformed(QTransform().rotate(rotation)) : image;
       }
     }
+    av_frame_free(&scaled);
     sws_freeContext(scaler);
   }
   cleanup();

@@ -5,9 +5,11 @@
 #include "platform/media/PlayerBar.h"
 #include "platform/media/StillPicture.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -461,4 +463,24 @@ void MoviePlayer::barDrag(int x) {
   SetPosition(PlayerBarFraction(layout, x) * movie_->DurationMBS());
 }
 
-void RegisterMediaControls() { RegisterControlClass<MoviePlayer>("MoviePlayer"); }
+void MoviePlayer::ReleaseAllEngines() {
+  auto& holders = engineHolders();
+  while (!holders.empty()) {
+    MoviePlayer* holder = holders.front();
+    if (holder->playing_)
+      holder->Stop();
+    else
+      holder->releaseEngine();
+    forgetHolder(holder);
+  }
+  MpvEnginePool::Clear();
+}
+
+void RegisterMediaControls() {
+  RegisterControlClass<MoviePlayer>("MoviePlayer");
+  static QPointer<QCoreApplication> hooked;
+  if (QCoreApplication* app = QCoreApplication::instance(); app && hooked != app) {
+    hooked = app;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { MoviePlayer::ReleaseAllEngines(); });
+  }
+}

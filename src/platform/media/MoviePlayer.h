@@ -57,6 +57,9 @@ public:
   void SetMuted(bool muted);
 
   bool HasEngine() const { return engine_ != nullptr; }
+  // Every player gives its engine back and every engine is destroyed, while the application still
+  // runs: at the quit (before the event loop returns) and when the program ends.
+  static void ReleaseAllEngines();
   // Engine frames painted since the control was made; watched by the benchmark.
   int FramesPainted() const { return framesPainted_; }
   bool ShowsController() const { return ControllerVisible && ControllerStyle != 0; }

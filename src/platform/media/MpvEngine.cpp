@@ -20,7 +20,13 @@
 namespace {
 std::atomic<int> liveEngines{0};
 
-enum : uint64_t { TimePosId = 1, EofId = 2, SeekReplyId = 3, LoadReplyId = 4 };
+enum : uint64_t { TimePosId = 1, EofId = 2, SeekReplyId = 3 };
+// Each load's reply carries its own number, so the reply to an earlier one is not taken for it.
+constexpr uint64_t LoadReplyBase = uint64_t(1) << 32;
+
+// How far the file asked for by the last Load has come. Until it plays, what the render context
+// holds is the previous file's picture.
+enum class Opening { Asked, Replied, Started, Opened, Showing };
 
 // Options for files that come from outside: nothing from the user's mpv set-up, no scripts, no
 // network helpers, no playlists or references that would open other files.
@@ -96,6 +102,8 @@ struct MpvEngine::Impl {
   double pendingSeek = 0;
   double timePos = 0;
   bool scaledDown = false;
+  Opening opening = Opening::Showing;
+  uint64_t loadSerial = 0;
   AlignedBuffer buffer;
   QImage frame;
   QSize renderedSize;
@@ -221,13 +229,15 @@ void MpvEngine::Load(const QByteArray& path, double start) {
   d_->frameWaiting = false;
   d_->frame = QImage();
   d_->renderedSize = QSize();
+  d_->opening = Opening::Asked;
+  ++d_->loadSerial;
   SetPaused(true);
   // An absolute path can never be taken for a URL or an option.
   // Bytes as the file system holds them, so a name that is not UTF-8 plays too.
   const QByteArray file = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
   const QByteArray options = FileOptions(start, d_->scaledDown);
   const char* cmd[] = {"loadfile", file.constData(), "replace", options.constData(), nullptr};
-  if (mpv_command_async(d_->mpv, LoadReplyId, cmd) < 0) d_->failed = true;
+  if (mpv_command_async(d_->mpv, LoadReplyBase + d_->loadSerial, cmd) < 0) d_->failed = true;
 }
 
 void MpvEngine::Unload() {
@@ -291,6 +301,7 @@ bool MpvEngine::EofReached() const { return d_->eof; }
 
 bool MpvEngine::RenderIfNew(const QSize& size) {
   if (size.width() <= 0 || size.height() <= 0) return false;
+  if (d_->opening != Opening::Showing) return false;
   if (!d_->frameWaiting && size == d_->renderedSize) return false;
   if (!d_->frameWaiting && d_->frame.isNull()) return false;
   const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) / 64 * 64;
@@ -323,6 +334,7 @@ const QImage& MpvEngine::Frame() const { return d_->frame; }
 
 void MpvEngine::ProcessEvents(double timeoutSeconds) {
   bool changed = false;
+  bool showFrame = false;
   for (bool first = true;; first = false) {
     mpv_event* event = mpv_wait_event(d_->mpv, first ? timeoutSeconds : 0);
     if (event->event_id == MPV_EVENT_NONE) break;
@@ -330,9 +342,12 @@ void MpvEngine::ProcessEvents(double timeoutSeconds) {
     case MPV_EVENT_START_FILE:
       d_->loaded = false;
       d_->failed = false;
+      // Events of an earlier file may still be queued; this one comes after the reply to our load.
+      if (d_->opening == Opening::Replied) d_->opening = Opening::Started;
       break;
     case MPV_EVENT_FILE_LOADED:
       d_->loaded = true;
+      if (d_->opening == Opening::Started) d_->opening = Opening::Opened;
       changed = true;
       if (d_->hasPendingSeek) {
         d_->hasPendingSeek = false;
@@ -351,14 +366,21 @@ void MpvEngine::ProcessEvents(double timeoutSeconds) {
       if (event->reply_userdata == SeekReplyId && event->error < 0) {
         d_->seeking = false;
         changed = true;
-      } else if (event->reply_userdata == LoadReplyId && event->error < 0) {
+      } else if (event->reply_userdata == LoadReplyBase + d_->loadSerial && event->error < 0) {
         d_->failed = true;
         changed = true;
+      } else if (event->reply_userdata == LoadReplyBase + d_->loadSerial && d_->opening == Opening::Asked) {
+        d_->opening = Opening::Replied;
       }
       break;
     case MPV_EVENT_PLAYBACK_RESTART:
       d_->seeking = false;
       changed = true;
+      if (d_->opening == Opening::Opened) {
+        // The new file's picture is on its way; a frame that came in meanwhile is drawn now.
+        d_->opening = Opening::Showing;
+        showFrame = d_->frameWaiting;
+      }
       break;
     case MPV_EVENT_PROPERTY_CHANGE: {
       const auto* property = static_cast<mpv_event_property*>(event->data);
@@ -375,6 +397,7 @@ void MpvEngine::ProcessEvents(double timeoutSeconds) {
     }
   }
   if (changed && StateChanged) StateChanged();
+  if (showFrame && d_->frameWaiting && FrameReady) FrameReady();
 }
 
 namespace {
@@ -413,10 +436,23 @@ void restartRestTimer() {
   timer->start();
 }
 
+// Engines given back beyond the limit, waiting to be destroyed.
+std::vector<MpvEngine*>& doomedEngines() {
+  static std::vector<MpvEngine*> engines;
+  return engines;
+}
+
 void destroyLater(std::unique_ptr<MpvEngine> engine) {
   // Never inside a callback of the engine itself.
   auto* raw = engine.release();
-  QTimer::singleShot(0, qApp, [raw] { delete raw; });
+  doomedEngines().push_back(raw);
+  QTimer::singleShot(0, qApp, [raw] {
+    auto& doomed = doomedEngines();
+    const auto at = std::find(doomed.begin(), doomed.end(), raw);
+    if (at == doomed.end()) return; // the pool was cleared first
+    doomed.erase(at);
+    delete raw;
+  });
 }
 } // namespace
 
@@ -479,7 +515,13 @@ void Prewarm(int count) {
   }
 }
 
-void Clear() { idleEngines().clear(); }
+void Clear() {
+  idleEngines().clear();
+  std::vector<MpvEngine*> doomed;
+  doomed.swap(doomedEngines());
+  for (MpvEngine* engine : doomed)
+    delete engine;
+}
 
 int TrimsAtRest() { return restTrims.load(); }
 

@@ -86,6 +86,8 @@ int IdleCount();
 void SetIdleLimit(int limit);
 // Builds engines ahead of need, up to the idle limit.
 void Prewarm(int count);
+// Destroys every engine not taken: the idle ones and those given back beyond the limit. The
+// application must still run: a render context freed after it has ended can wait for ever.
 void Clear();
 // After this long without an engine taken or given back, the memory the allocator keeps for the next
 // file goes back to the system; the number of times that happened.
