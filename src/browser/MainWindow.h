@@ -231,8 +231,9 @@ public:
   MenuItem& FileHideMovieInfo() const { return MenuItemNamed("FileHideMovieInfo"); }
   MenuItem& FileShowMovieInfo() const { return MenuItemNamed("FileShowMovieInfo"); }
   MenuItem& UntitledItem() const { return MenuItemNamed("UntitledItem"); }
-  MenuItem& FileQuit() const { return MenuItemNamed("FileQuit"); }
   MenuItem& FilePreferences() const { return MenuItemNamed("FilePreferences"); }
+  MenuItem& UntitledMenu4() const { return MenuItemNamed("UntitledMenu4"); }
+  MenuItem& FileQuit() const { return MenuItemNamed("FileQuit"); }
   MenuItem& EditMenu() const { return MenuItemNamed("EditMenu"); }
   MenuItem& EditUndo() const { return MenuItemNamed("EditUndo"); }
   MenuItem& UntitledMenu0() const { return MenuItemNamed("UntitledMenu0"); }
