@@ -256,6 +256,8 @@ private:
   bool pageDisplayAgain_ = false;
   bool resizeAfterPageDisplay_ = false;
   bool loadRunning_ = false;
+  // The movie list came from a folder (not an iPod or the iPhoto library).
+  bool folderShown_ = false;
   // Closing writes a file only when this run read it, found none or wrote it, so that a start-up
   // stopped early or a file that could not be read is never replaced by defaults.
   bool prefsWritable_ = false;

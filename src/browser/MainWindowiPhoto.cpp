@@ -71,6 +71,7 @@ void MainWindow::LoadNewiPhotoMovies() {
   MovieList::Reset();
   ParseiPhotoDB(album);
   if (IsClosed()) return;
+  folderShown_ = false;
   DisplayMovies();
   Module1.iPhotoIsLoaded = true;
   Module1.iPodIsLoaded = false;
