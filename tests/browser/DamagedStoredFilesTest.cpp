@@ -34,6 +34,8 @@ void StartAndClose() {
 
 struct DamagedStoredFiles : testing::Test {
   void SetUp() override {
+    if (MainWindow* open = MainWindow::Existing()) open->Close();
+    RunEventLoop();
     QDir(KavindoFolder()).removeRecursively();
     ScriptedDialogs::Install();
   }

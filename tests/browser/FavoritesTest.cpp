@@ -135,6 +135,10 @@ TEST(Favorites, ADamagedFileGivesTheRecordsBeforeTheDamage) {
 }
 
 TEST(Favorites, ACountBelowZeroIsDamageThatLosesNoFavorite) {
+  // A start of its own: no browser window left open reads the file for it.
+  if (MainWindow* open = MainWindow::Existing()) open->Close();
+  RunEventLoop();
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
   const QString home = TestEnvironment::Home() + "/Favs/";
   QDir().mkpath(home + "Trip");
   QDir().mkpath(home + "Work");
@@ -159,7 +163,7 @@ TEST(Favorites, ACountBelowZeroIsDamageThatLosesNoFavorite) {
   } cleanup;
 
   MainWindow& w = OpenBrowserWithCells();
-  EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"OutOfBounds in Read Favs"});
+  EXPECT_EQ(dialogs.Messages, QStringList{"OutOfBounds in Read Favs"});
   EXPECT_EQ(Rows(w), QStringList({"Trip", "Work"}));
   w.Close();
   RunEventLoop();

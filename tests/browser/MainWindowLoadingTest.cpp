@@ -118,14 +118,14 @@ TEST(FolderLoading, AppleDoubleCompanionsAreNoMovies) {
   fx.Text("._clip.mov", companion);
   fx.Text("._other.mp4", companion.left(82 + 256));
 
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
   MainWindow& w = OpenBrowserWithCells();
   w.AutoNumMovies().SetValue(true);
   w.LoadNewMovies(FolderItem(fx.Dir()));
   EXPECT_EQ(ListedNames(), QStringList({"clip.mov"}));
   EXPECT_EQ(Module1.numActualDisplayedMovies, 1);
   EXPECT_EQ(Module1.numUnreadableMovs, 0);
-  EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty())
-      << ScriptedDialogs::Current().Messages.join("|").toStdString();
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("|").toStdString();
   w.Close();
   RunEventLoop();
 }

@@ -89,6 +89,7 @@ TEST(PageDisplay, AFolderWithoutMoviesSaysSo) {
   fx.Text("notes.txt");
   QDir().mkpath(fx.Path("empty"));
   const QString none = "No movies were found in this folder";
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
   MainWindow& w = OpenBrowserWithCells();
   for (const bool automatic : {true, false}) {
     w.AutoNumMovies().SetValue(automatic);
@@ -108,7 +109,7 @@ TEST(PageDisplay, AFolderWithoutMoviesSaysSo) {
   fx.MovH264Aac("clip.mov");
   w.LoadNewMovies(FolderItem(fx.Dir()));
   EXPECT_EQ(w.NumDisplayedMoviesText().Text(), "Movies #1-1 of 1 displayed");
-  EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("|").toStdString();
   w.Close();
   RunEventLoop();
 }

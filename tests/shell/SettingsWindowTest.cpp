@@ -217,8 +217,10 @@ TEST_F(Settings, TheStillDurationSetIsTheOneTheNextStartShows) {
     s.StillDurationField().SetFocus();
     QWindow* window = s.Native()->windowHandle();
     ASSERT_NE(window, nullptr);
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window, Qt::Key_Backspace);
+    // The field holds three characters at most.
+    QTest::keyClick(window, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+      QTest::keyClick(window, Qt::Key_Backspace);
     for (const char* c = typed; *c; ++c)
       QTest::keyClick(window, *c);
     QTest::keyClick(window, Qt::Key_Return);
