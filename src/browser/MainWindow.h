@@ -6,6 +6,11 @@
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/toolbar/Toolbar.h"
+#include "shell/PrefsFile.h"
+#include "sources/FavoritesFile.h"
+
+#include <optional>
+#include <vector>
 
 // The browser: the program's main window.
 class MainWindow : public WindowOf<MainWindow> {
@@ -226,8 +231,9 @@ public:
   MenuItem& FileHideMovieInfo() const { return MenuItemNamed("FileHideMovieInfo"); }
   MenuItem& FileShowMovieInfo() const { return MenuItemNamed("FileShowMovieInfo"); }
   MenuItem& UntitledItem() const { return MenuItemNamed("UntitledItem"); }
-  MenuItem& FileQuit() const { return MenuItemNamed("FileQuit"); }
   MenuItem& FilePreferences() const { return MenuItemNamed("FilePreferences"); }
+  MenuItem& UntitledMenu4() const { return MenuItemNamed("UntitledMenu4"); }
+  MenuItem& FileQuit() const { return MenuItemNamed("FileQuit"); }
   MenuItem& EditMenu() const { return MenuItemNamed("EditMenu"); }
   MenuItem& EditUndo() const { return MenuItemNamed("EditUndo"); }
   MenuItem& UntitledMenu0() const { return MenuItemNamed("UntitledMenu0"); }
@@ -250,11 +256,20 @@ private:
   bool pageDisplayAgain_ = false;
   bool resizeAfterPageDisplay_ = false;
   bool loadRunning_ = false;
+  // The movie list came from a folder (not an iPod or the iPhoto library).
+  bool folderShown_ = false;
   // Closing writes a file only when this run read it, found none or wrote it, so that a start-up
   // stopped early or a file that could not be read is never replaced by defaults.
   bool prefsWritable_ = false;
+  // The settings the preferences file holds as far as this run read or wrote it; none without a file.
+  std::optional<PrefsFile::Settings> prefsOnDisk_;
+  PrefsFile::Settings currentSettings() const; // MainWindowPrefs.cpp
   // The favorites file was read, or found missing, this run: only then may closing replace it.
   bool favsFileRead_ = false;
+  // The favorites the file on disk holds, as this run read or wrote them; none while there is no file.
+  std::optional<std::vector<FavoritesFile::Favorite>> favsOnDisk_;
+  // The bytes of a file read as damaged, until they are kept beside it.
+  QByteArray favsDamagedBytes_;
   // Thumbnail cells (MainWindowCells.cpp)
   int rolloverCell_ = -1;
   QPoint dragPress_;

@@ -33,7 +33,11 @@ void MainWindow::ReadFavsFile() {
     }
     Module1.aFavsAlias = std::move(table);
     Module1.numFavs = count;
-    if (parsed.damaged) throw OutOfBoundsException("the favorites file ends inside a record");
+    favsOnDisk_ = parsed.favorites;
+    if (parsed.damaged) {
+      favsDamagedBytes_ = data;
+      throw OutOfBoundsException("the favorites file is damaged");
+    }
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Read Favs");
   } catch (const OutOfBoundsException&) {
@@ -64,8 +68,18 @@ void MainWindow::WriteFavFile() {
       AliasRecordFromString(Module1.aFavsAlias(i, 0), alias);
       favorites.push_back({alias, Module1.aFavsAlias(i, 1)});
     }
+    // A file that already holds these favorites stays as it is.
+    if (favsOnDisk_ && *favsOnDisk_ == favorites) return;
+    if (!favsDamagedBytes_.isNull()) {
+      // What could not be read may still be of use: it is kept before anything replaces it.
+      const FolderItem copy = FavoritesFile::DamagedCopyLocation();
+      if (copy.IsNil() || !copy.WriteReplacing(favsDamagedBytes_))
+        throw NilObjectException("the damaged favorites file could not be kept");
+      favsDamagedBytes_ = QByteArray();
+    }
     if (!file.WriteReplacing(FavoritesFile::Encode(App().ShortVersion(), favorites)))
       throw NilObjectException("the favorites file could not be written");
+    favsOnDisk_ = std::move(favorites);
   } catch (const NilObjectException&) {
     MsgBox("NilObject in Write Favs");
   } catch (const OutOfBoundsException&) {

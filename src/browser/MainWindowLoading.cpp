@@ -206,6 +206,7 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
   Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
   Crawl(folder);
   if (IsClosed()) return;
+  folderShown_ = true;
   DisplayMovies();
   Module1.iPodIsLoaded = false;
   Module1.iPhotoIsLoaded = false;

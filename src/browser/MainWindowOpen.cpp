@@ -31,6 +31,9 @@ void MainWindow::Event_Open() {
     Module1.downloadsite = UpdateCheck::VersionFileAddress();
     if (Module1.AutoCheckVersion) CheckVersion();
     PopulateCodecs();
+    // The frame as the window system placed it, and the page count as the page applied it, are still
+    // what the file says: only what the user changes later makes closing write the file.
+    if (prefsOnDisk_) prefsOnDisk_ = currentSettings();
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("MainWindow Open");
   }

@@ -139,7 +139,10 @@ void MainWindow::placeCells() {
     YieldToEventLoop();
   }
 
-  if (Module1.numDisplayedMovies != 0) {
+  if (Module1.TotalMovies == 0 && folderShown_) {
+    // An empty page after a folder was loaded says why it is empty.
+    NumDisplayedMoviesText().SetText("No movies were found in this folder");
+  } else if (Module1.numDisplayedMovies != 0) {
     const int last = Module1.FirstMovie + Module1.numDisplayedMovies <= Module1.TotalMovies
                          ? Module1.FirstMovie + Module1.numDisplayedMovies
                          : Module1.TotalMovies;

@@ -34,6 +34,27 @@ void MainWindow::SetDefaultSettings() {
   Module1.AutoCheckVersion = defaults.autoCheckVersion;
 }
 
+PrefsFile::Settings MainWindow::currentSettings() const {
+  PrefsFile::Settings s;
+  s.left = Left();
+  s.top = Top();
+  s.width = Width();
+  s.height = Height();
+  s.automatic = AutoNumMovies().Value();
+  s.count = Val(NumDisplayedMoviesField().Text());
+  s.autoCheckVersion = Module1.AutoCheckVersion;
+  s.showMovieInfo = Module1.ShowMovieInfo;
+  s.extensions = Module1.ExtensionsString;
+  s.slideShowIsAuto = Module1.SlideShowIsAuto;
+  s.crawlDeep = Module1.CrawlDeep;
+  s.playOnRollover = Module1.PlayOnRollover;
+  s.moveFilesOnDrag = Module1.MoveFilesOnDrag;
+  s.hideControlsWindow = Module1.HideControlsWindow;
+  s.stillDuration = Module1.SlideshowStillDuration;
+  if (!AliasRecordFromString(Module1.iPhotoAlias, s.alias)) s.alias = QByteArrayLiteral("nil");
+  return s;
+}
+
 void MainWindow::WritePrefs() {
   try {
     const FolderItem folder = prefsFolder();
@@ -42,26 +63,16 @@ void MainWindow::WritePrefs() {
     const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
     if (file.IsNil()) return;
 
-    PrefsFile::Settings s;
-    s.left = Left();
-    s.top = Top();
-    s.width = Width();
-    s.height = Height();
-    s.automatic = AutoNumMovies().Value();
-    s.count = Val(NumDisplayedMoviesField().Text());
-    s.autoCheckVersion = Module1.AutoCheckVersion;
-    s.showMovieInfo = Module1.ShowMovieInfo;
-    s.extensions = Module1.ExtensionsString;
-    s.slideShowIsAuto = Module1.SlideShowIsAuto;
-    s.crawlDeep = Module1.CrawlDeep;
-    s.playOnRollover = Module1.PlayOnRollover;
-    s.moveFilesOnDrag = Module1.MoveFilesOnDrag;
-    s.hideControlsWindow = Module1.HideControlsWindow;
-    s.stillDuration = Module1.SlideshowStillDuration;
-    if (!AliasRecordFromString(Module1.iPhotoAlias, s.alias)) s.alias = QByteArrayLiteral("nil");
-
+    const PrefsFile::Settings s = currentSettings();
+    // A file that already holds these settings stays as it is: one read in part (damaged, or from an
+    // older version) keeps what this run could not read.
+    if (prefsOnDisk_ && *prefsOnDisk_ == s && file.Exists()) {
+      prefsWritable_ = true;
+      return;
+    }
     if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
       throw NilObjectException("the preferences file could not be written");
+    prefsOnDisk_ = s;
     prefsWritable_ = true;
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Write Prefs");
@@ -120,12 +131,14 @@ bool MainWindow::ReadPrefs() {
       Module1.HideControlsWindow = s.group3->second;
     }
     if (s.group4) {
-      // A still shown for no time at all cannot be used: it reads as the default.
+      // Any duration the settings window can store reads back as stored; a negative one, which it
+      // cannot, reads as the default.
       Module1.SlideshowStillDuration =
-          s.group4->stillDuration > 0 ? s.group4->stillDuration : PrefsFile::Settings().stillDuration;
+          s.group4->stillDuration >= 0 ? s.group4->stillDuration : PrefsFile::Settings().stillDuration;
       // Exactly the three bytes "nil": an empty record or "NIL" is a record.
       if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
     }
+    prefsOnDisk_ = currentSettings();
     prefsWritable_ = true;
     return true;
   } catch (const RuntimeException&) {

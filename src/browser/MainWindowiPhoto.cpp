@@ -71,6 +71,7 @@ void MainWindow::LoadNewiPhotoMovies() {
   MovieList::Reset();
   ParseiPhotoDB(album);
   if (IsClosed()) return;
+  folderShown_ = false;
   DisplayMovies();
   Module1.iPhotoIsLoaded = true;
   Module1.iPodIsLoaded = false;
@@ -81,6 +82,7 @@ void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
   Module1.CancelList = false;
   try {
     bool unopenable = false;
+    bool damaged = false;
     if (present(albumFile)) {
       const std::unique_ptr<QFile> file = albumFile.OpenRegularForReading();
       if (!file) throw NilObjectException("the album file cannot be read");
@@ -90,6 +92,7 @@ void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
         YieldToEventLoop();
         return !Module1.CancelList && !IsClosed();
       });
+      damaged = scan.damaged;
       for (const QString& path : scan.moviePaths) {
         if (AlbumData::NamesFile(path))
           MovieList::Store(FolderItem(path), n);
@@ -100,7 +103,12 @@ void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
     MovieList::Finish(n);
     if (!IsClosed()) {
       const QString cr = Chr(13);
-      if (n == 0 && unopenable)
+      // The movies read before the damage are the list; the user hears once that it may be short.
+      if (damaged)
+        MsgBox("Damaged iPhoto Library" + cr + cr +
+               "Kavindo could not read the rest of the AlbumData.xml file in your "
+               "iPhoto Library. Only the movies listed before the damaged part are shown.");
+      else if (n == 0 && unopenable)
         MsgBox("Can not open movies" + cr + cr + "Kavindo can not open the files in this iPhoto Library.");
       else if (n == 0)
         MsgBox("No Movies Found" + cr + cr + "No movies were found in your iPhoto Library.");

@@ -27,6 +27,7 @@ void MainWindow::LoadNewiPodMovies() {
       MovieList::Reset();
       LoadiPod(volume);
       if (IsClosed()) return;
+      folderShown_ = false;
       DisplayMovies();
       Module1.iPodIsLoaded = true;
       Module1.iPhotoIsLoaded = false;

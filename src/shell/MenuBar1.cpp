@@ -57,8 +57,10 @@ void MenuBar1::Untitled1() {
   addItem("FileMenu", item("FileHideMovieInfo", "Hide Movie Info", "Ctrl+U"));
   addItem("FileMenu", item("FileShowMovieInfo", "Show Movie Info", "Ctrl+I"));
   addItem("FileMenu", item("UntitledItem", "-"));
-  addItem("FileMenu", item<QuitMenuItem>("FileQuit", "Quit", "Ctrl+Q"));
   addItem("FileMenu", item<PrefsMenuItem>("FilePreferences", "Preferences"));
+  // Quit comes last, on its own, as in every desktop program here.
+  addItem("FileMenu", item("UntitledMenu4", "-"));
+  addItem("FileMenu", item<QuitMenuItem>("FileQuit", "Quit", "Ctrl+Q"));
 }
 
 void MenuBar1::Untitled2() {

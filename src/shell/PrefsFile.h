@@ -29,6 +29,7 @@ struct Settings {
   bool hideControlsWindow = false;
   int stillDuration = 3;
   QByteArray alias = QByteArrayLiteral("nil"); // the alias record's bytes; "nil" for none
+  bool operator==(const Settings&) const = default;
 };
 
 // The file for these settings, headed by the program's version text. Numbers beyond 16 bits are

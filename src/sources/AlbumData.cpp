@@ -2,10 +2,102 @@
 
 #include <QIODevice>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cstring>
 
 namespace AlbumData {
 namespace {
 constexpr qsizetype MaxPathBytes = 4096;
+
+// Bytes of a UTF-8 sequence that starts with lead, 0 when no sequence starts with it.
+int sequenceLength(uchar lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
+// Whether the second byte of a sequence fits its lead: no overlong forms, surrogates or code points
+// past U+10FFFF.
+bool secondFits(uchar lead, uchar second) {
+  if (lead == 0xe0) return second >= 0xa0 && second <= 0xbf;
+  if (lead == 0xed) return second >= 0x80 && second <= 0x9f;
+  if (lead == 0xf0) return second >= 0x90 && second <= 0xbf;
+  if (lead == 0xf4) return second >= 0x80 && second <= 0x8f;
+  return (second & 0xc0) == 0x80;
+}
+
+// The album's bytes up to the first one that is not UTF-8. The XML reader decodes a block at a time
+// and gives up on the whole block at a bad byte; ending the input just before it keeps every entry
+// that came whole before the damage.
+class Utf8Prefix : public QIODevice {
+public:
+  explicit Utf8Prefix(QIODevice& source) : source_(source) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  bool Cut() const { return cut_; }
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    while (!ended_ && pending_.size() < maxSize + 4) {
+      const QByteArray more = source_.read(std::max<qint64>(maxSize, 64 * 1024));
+      if (more.isEmpty()) {
+        ended_ = true;
+        // A sequence the end of the file cut short is damage too.
+        if (!checkedUpTo(true)) cut_ = true;
+        break;
+      }
+      pending_ += more;
+      if (!checkedUpTo(false)) break;
+    }
+    const qint64 n = std::min<qint64>(maxSize, valid_);
+    memcpy(data, pending_.constData(), size_t(n));
+    pending_.remove(0, n);
+    valid_ -= n;
+    checked_ -= n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  // Advances the checked part of pending_; false once a bad byte is found, which ends the input there.
+  bool checkedUpTo(bool atEnd) {
+    while (checked_ < pending_.size()) {
+      const uchar lead = uchar(pending_[checked_]);
+      const int length = sequenceLength(lead);
+      if (length == 0) return stop();
+      if (checked_ + length > pending_.size()) {
+        if (!atEnd) {
+          for (qsizetype k = checked_ + 1; k < pending_.size(); ++k)
+            if (k == checked_ + 1 ? !secondFits(lead, uchar(pending_[k])) : (uchar(pending_[k]) & 0xc0) != 0x80)
+              return stop();
+          return true;
+        }
+        return stop();
+      }
+      if (length > 1 && !secondFits(lead, uchar(pending_[checked_ + 1]))) return stop();
+      for (int k = 2; k < length; ++k)
+        if ((uchar(pending_[checked_ + k]) & 0xc0) != 0x80) return stop();
+      checked_ += length;
+      valid_ = checked_;
+    }
+    return true;
+  }
+  bool stop() {
+    ended_ = true;
+    cut_ = true;
+    pending_.truncate(valid_);
+    checked_ = valid_;
+    return false;
+  }
+
+  QIODevice& source_;
+  QByteArray pending_;
+  qsizetype checked_ = 0; // bytes of pending_ looked at
+  qsizetype valid_ = 0;   // bytes of pending_ known to be whole UTF-8
+  bool ended_ = false;
+  bool cut_ = false;
+};
 
 // The keys the scan looks at; every other key's value is skipped unread.
 enum class Key { Other, ApplicationVersion, MasterImageList, MediaType, ImagePath, OriginalPath };
@@ -27,13 +119,14 @@ struct Entry {
 
 class Reader {
 public:
-  Reader(QIODevice& device, const std::function<bool()>& afterEntry) : xml_(&device), afterEntry_(afterEntry) {}
+  Reader(QIODevice& device, const std::function<bool()>& afterEntry)
+      : input_(device), xml_(&input_), afterEntry_(afterEntry) {}
 
   Scan Run() {
     std::vector<Entry> movies;
     movies_ = &movies;
     readDocument();
-    scan_.damaged = xml_.hasError() && !scan_.refused && !stopped_;
+    scan_.damaged = (xml_.hasError() || input_.Cut()) && !scan_.refused && !stopped_;
     // The version may stand anywhere in the top-level dictionary, so the key is chosen once all is read.
     const bool original = PathKey(scan_.version) == QLatin1String("OriginalPath");
     for (const Entry& e : movies) {
@@ -186,6 +279,7 @@ private:
     if (afterEntry_ && !afterEntry_()) stopped_ = true;
   }
 
+  Utf8Prefix input_;
   QXmlStreamReader xml_;
   const std::function<bool()>& afterEntry_;
   std::vector<Entry>* movies_ = nullptr;

@@ -24,7 +24,10 @@ Parsed Parse(const QByteArray& data) {
     parsed.damaged = true;
     return parsed;
   }
-  for (int64_t i = 0; i < *count; ++i) {
+  // A count the records do not bear out is damage: every whole record is a favorite the user saved,
+  // whatever the count says.
+  if (*count < 0) parsed.damaged = true;
+  while (!r.AtEnd() && static_cast<int>(parsed.favorites.size()) < MaxSaved) {
     const auto aliasLength = r.Int(4);
     const auto alias = aliasLength ? r.Bytes(*aliasLength) : std::nullopt;
     const auto nameLength = alias ? r.Int(4) : std::nullopt;
@@ -35,6 +38,7 @@ Parsed Parse(const QByteArray& data) {
     }
     parsed.favorites.push_back({*alias, QString::fromUtf8(*name)});
   }
+  if (!r.AtEnd() || static_cast<int64_t>(parsed.favorites.size()) != *count) parsed.damaged = true;
   return parsed;
 }
 
@@ -62,6 +66,11 @@ FolderItem Folder() {
 FolderItem Location() {
   const FolderItem folder = Folder();
   return folder.IsNil() ? FolderItem() : folder.Child(QStringLiteral("FavsFile"));
+}
+
+FolderItem DamagedCopyLocation() {
+  const FolderItem folder = Folder();
+  return folder.IsNil() ? FolderItem() : folder.Child(QStringLiteral("FavsFile.damaged"));
 }
 
 ReadOutcome ReadBytes(const FolderItem& file, QByteArray& data) {

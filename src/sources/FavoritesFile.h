@@ -13,6 +13,7 @@ namespace FavoritesFile {
 struct Favorite {
   QByteArray alias;
   QString name;
+  bool operator==(const Favorite&) const = default;
 };
 
 // The count field is 16 bits wide: favorites past this many are not saved.
@@ -22,11 +23,11 @@ constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
 struct Parsed {
   std::vector<Favorite> favorites; // the complete records, in file order
-  bool damaged = false;            // the file ended inside a field, or a length was impossible
+  bool damaged = false;            // a field cut short, an impossible length, or a count that is not the records'
 };
 
-// What the bytes hold; never reads past them. A negative count counts as 0; bytes after the last
-// record are ignored.
+// What the bytes hold; never reads past them. Every whole record counts, also past a count that is
+// negative or too small; such a count, or bytes that are no whole record, make the file damaged.
 Parsed Parse(const QByteArray& data);
 // The whole file for these favorites, at most MaxSaved of them, N saying how many were written.
 QByteArray Encode(const QString& version, const std::vector<Favorite>& favorites);
@@ -34,6 +35,8 @@ QByteArray Encode(const QString& version, const std::vector<Favorite>& favorites
 // The folder beside the preferences file, and the file in it.
 FolderItem Folder();
 FolderItem Location();
+// Beside the file: the bytes of a damaged file, kept before the first write over it.
+FolderItem DamagedCopyLocation();
 
 enum class ReadOutcome { Missing, Read, Unreadable };
 // The file's first MaxFileBytes. A FIFO, a device or a folder in the file's place is Unreadable and is

@@ -134,6 +134,62 @@ TEST(Favorites, ADamagedFileGivesTheRecordsBeforeTheDamage) {
   EXPECT_EQ(Rows(w), QStringList{"One"});
 }
 
+TEST(Favorites, ACountBelowZeroIsDamageThatLosesNoFavorite) {
+  // A start of its own: no browser window left open reads the file for it.
+  if (MainWindow* open = MainWindow::Existing()) open->Close();
+  RunEventLoop();
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
+  const QString home = TestEnvironment::Home() + "/Favs/";
+  QDir().mkpath(home + "Trip");
+  QDir().mkpath(home + "Work");
+  MacAliasMBS trip, work;
+  ASSERT_EQ(trip.Create(FolderItem(), FolderItem(home + "Trip")), 0);
+  ASSERT_EQ(work.Create(FolderItem(), FolderItem(home + "Work")), 0);
+  QByteArray tripRecord, workRecord;
+  ASSERT_TRUE(AliasRecordFromString(trip.GetRecord(), tripRecord));
+  ASSERT_TRUE(AliasRecordFromString(work.GetRecord(), workRecord));
+  QByteArray damaged = FavoritesFile::Encode("1.0", {{tripRecord, "Trip"}, {workRecord, "Work"}});
+  damaged[4] = char(0x80); // the count's high byte: -32766
+  QDir().mkpath(QFileInfo(FavsPath()).path());
+  QFile f(FavsPath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(damaged);
+  f.close();
+  const struct Cleanup {
+    ~Cleanup() {
+      QFile::remove(FavsPath());
+      QFile::remove(FavsPath() + ".damaged");
+    }
+  } cleanup;
+
+  MainWindow& w = OpenBrowserWithCells();
+  EXPECT_EQ(dialogs.Messages, QStringList{"OutOfBounds in Read Favs"});
+  EXPECT_EQ(Rows(w), QStringList({"Trip", "Work"}));
+  w.Close();
+  RunEventLoop();
+  EXPECT_EQ(ReadAll(FavsPath()), damaged) << "nothing changed, nothing written";
+  EXPECT_FALSE(QFile::exists(FavsPath() + ".damaged"));
+
+  // The first write over the damaged file keeps its bytes beside it.
+  MainWindow& again = OpenBrowserWithCells();
+  QDir().mkpath(home + "New");
+  again.CreateFavsAlias(FolderItem(home + "New"));
+  again.Close();
+  RunEventLoop();
+  EXPECT_EQ(ReadAll(FavsPath() + ".damaged"), damaged);
+  const FavoritesFile::Parsed written = FavoritesFile::Parse(ReadAll(FavsPath()));
+  EXPECT_FALSE(written.damaged);
+  ASSERT_EQ(written.favorites.size(), 3u);
+  EXPECT_EQ(written.favorites[0].alias, tripRecord);
+  EXPECT_EQ(written.favorites[1].name, "Work");
+  EXPECT_EQ(written.favorites[2].name, "New");
+
+  MainWindow& third = OpenBrowserWithCells();
+  EXPECT_EQ(Rows(third), QStringList({"Trip", "Work", "New"}));
+  third.Close();
+  RunEventLoop();
+}
+
 TEST(Favorites, AnUnreadableFileNeitherHangsNorIsReplaced) {
   QDir().mkpath(QFileInfo(FavsPath()).path());
   ASSERT_EQ(::mkfifo(QFile::encodeName(FavsPath()).constData(), 0600), 0);

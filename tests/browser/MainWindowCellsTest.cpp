@@ -13,6 +13,7 @@
 
 #include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -129,6 +130,40 @@ TEST_F(CellsTest, LabelFramesFollowTheLabelsOfALoadedFolder) {
   w.IsResizing = false;
   Module1.lastFolder = FolderItem();
   EXPECT_EQ(std::get<0>(frameColour(2)), window);
+}
+
+TEST_F(CellsTest, ALongNameKeepsItsStartAndItsEndAndShowsWholeInItsTooltip) {
+  const QString source = fx.MovH264Aac("source.mov");
+  const QString longName =
+      "Holiday at the lake with the whole family and all of our friends from the village, summer 2008, <part> 07.mov";
+  const QString longPath = fx.Path(longName);
+  ASSERT_TRUE(QFile::copy(source, longPath));
+  MainWindow& w = OpenBrowserWithCells();
+  w.LoadNewMovies(FolderItem(fx.Dir()));
+  ASSERT_EQ(Module1.TotalMovies, 2);
+  const int cell = w.ThumbText(0).Text() == longName ? 0 : 1;
+  auto* name = static_cast<QLabel*>(w.ThumbText(cell).Widget());
+  auto* other = static_cast<QLabel*>(w.ThumbText(1 - cell).Widget());
+  EXPECT_EQ(w.ThumbText(cell).Text(), longName);
+  const QString shown = name->text();
+  EXPECT_TRUE(shown.startsWith("Holiday")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("07.mov")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(shown), name->contentsRect().width());
+  EXPECT_TRUE(name->toolTip().contains(longName.toHtmlEscaped())) << name->toolTip().toStdString();
+  EXPECT_EQ(other->text(), "source.mov") << "a name that fits shows as it is";
+  EXPECT_TRUE(other->toolTip().isEmpty());
+
+  // More cells on a page: narrower cells, still the first and the last characters.
+  w.AutoNumMovies().SetValue(false);
+  w.NumDisplayedMoviesField().SetText("100");
+  w.DisplayMovies();
+  const QString narrow = name->text();
+  EXPECT_LT(narrow.size(), shown.size());
+  EXPECT_TRUE(narrow.startsWith('H') && narrow.endsWith('v') && narrow.contains(QChar(0x2026))) << narrow.toStdString();
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(narrow), name->contentsRect().width());
+  w.Close();
+  RunEventLoop();
 }
 
 TEST_F(CellsTest, TheMovieShowsThroughItsSurface) {

@@ -92,6 +92,44 @@ TEST(Crawl, RealMoviesPicturesAndTextWithTheDefaultExclusions) {
   EXPECT_EQ(ListedNames(), QStringList({"a.mov", "PNG"}));
 }
 
+TEST(FolderLoading, AppleDoubleCompanionsAreNoMovies) {
+  Fixtures fx;
+  fx.MovH264Aac("clip.mov");
+  // As a copy from a Mac disk leaves them: the header, Finder information naming a QuickTime movie, and
+  // a resource fork, here one holding a sound the probe would take for MPEG audio.
+  const QString sound = fx.Make(
+      "sound.mp2", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2"});
+  QFile soundFile(sound);
+  ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
+  const QByteArray soundBytes = soundFile.readAll();
+  QFile::remove(sound);
+  const auto be32 = [](qsizetype v) {
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+      out[i] = char((quint32(v) >> (24 - 8 * i)) & 0xff);
+    return out;
+  };
+  const QByteArray resourceData = be32(soundBytes.size()) + soundBytes;
+  const QByteArray fork = be32(256) + be32(256 + resourceData.size()) + be32(resourceData.size()) + be32(30) +
+                          QByteArray(240, '\0') + resourceData + QByteArray(30, '\0');
+  const QByteArray companion = QByteArray("\x00\x05\x16\x07\x00\x02\x00\x00Mac OS X        \x00\x02", 26) + be32(9) +
+                               be32(50) + be32(32) + be32(2) + be32(82) + be32(fork.size()) + QByteArray("MooVTVOD") +
+                               QByteArray(24, '\0') + fork;
+  fx.Text("._clip.mov", companion);
+  fx.Text("._other.mp4", companion.left(82 + 256));
+
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
+  MainWindow& w = OpenBrowserWithCells();
+  w.AutoNumMovies().SetValue(true);
+  w.LoadNewMovies(FolderItem(fx.Dir()));
+  EXPECT_EQ(ListedNames(), QStringList({"clip.mov"}));
+  EXPECT_EQ(Module1.numActualDisplayedMovies, 1);
+  EXPECT_EQ(Module1.numUnreadableMovs, 0);
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("|").toStdString();
+  w.Close();
+  RunEventLoop();
+}
+
 TEST(Crawl, BreadthFirstSortedOrderWithAndWithoutSubfolders) {
   QTemporaryDir dir;
   const QString top = dir.path();

@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -81,6 +82,36 @@ TEST(PageDisplay, EmptyListStatusLines) {
   w.DisplayMovies();
   EXPECT_EQ(w.NumDisplayedMoviesText().Text(), "Movies #1-0 of 0 displayed");
   EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
+}
+
+TEST(PageDisplay, AFolderWithoutMoviesSaysSo) {
+  Fixtures fx;
+  fx.Text("notes.txt");
+  QDir().mkpath(fx.Path("empty"));
+  const QString none = "No movies were found in this folder";
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
+  MainWindow& w = OpenBrowserWithCells();
+  for (const bool automatic : {true, false}) {
+    w.AutoNumMovies().SetValue(automatic);
+    if (!automatic) w.NumDisplayedMoviesField().SetText("20");
+    for (const QString& folder : {fx.Dir(), fx.Path("empty")}) {
+      w.LoadNewMovies(FolderItem(folder));
+      EXPECT_EQ(Module1.TotalMovies, 0);
+      EXPECT_EQ(Module1.numActualDisplayedMovies, 0);
+      EXPECT_EQ(w.NumDisplayedMoviesText().Text(), none) << automatic << folder.toStdString();
+    }
+    // A resize lays the empty page out again and keeps saying so.
+    w.SetSize(w.Width() + 40, w.Height());
+    ASSERT_TRUE(WaitUntil([&] { return !w.IsResizing; }));
+    EXPECT_EQ(w.NumDisplayedMoviesText().Text(), none);
+  }
+  // Once movies are there, the count is back.
+  fx.MovH264Aac("clip.mov");
+  w.LoadNewMovies(FolderItem(fx.Dir()));
+  EXPECT_EQ(w.NumDisplayedMoviesText().Text(), "Movies #1-1 of 1 displayed");
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("|").toStdString();
+  w.Close();
+  RunEventLoop();
 }
 
 TEST(PageDisplay, UnreadableFilesAreShownByNameAndReportedOnce) {

@@ -236,13 +236,13 @@ TEST_F(Prefs, AStoredFrameIsCutToTheScreenAndNeedsItsTitleBarOnOne) {
   EXPECT_EQ(QRect(w->Left(), w->Top(), w->Width(), w->Height()), designed);
 }
 
-TEST_F(Prefs, AStillShownForNoTimeReadsAsTheDefault) {
+TEST_F(Prefs, AStillDurationReadsAsStoredUnlessNegative) {
   const QByteArray upToGroup4 = fixedPart(30, 50, 852, 480, true, 0, true).data +
                                 Bytes().b(true).str("JPG").b(true).b(true).b(true).b(false).b(false).data;
   for (const int stored : {0, -4, 1}) {
     writePrefsFile(upToGroup4 + Bytes().i16(stored).i32(3).raw("nil").data);
     EXPECT_TRUE(w->ReadPrefs());
-    EXPECT_EQ(Module1.SlideshowStillDuration, stored > 0 ? stored : 3) << stored;
+    EXPECT_EQ(Module1.SlideshowStillDuration, stored >= 0 ? stored : 3) << stored;
   }
 }
 

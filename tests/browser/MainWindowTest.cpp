@@ -116,7 +116,7 @@ TEST(MainWindow, ResizingKeepsTheMinimumAndFollowsTheAnchors) {
   EXPECT_EQ(w.AutoNumMovies().Left(), 957);
   EXPECT_EQ(w.AutoNumMovies().Top(), 29);
   EXPECT_EQ(w.NumDisplayedMoviesField().Left(), 893);
-  EXPECT_EQ(w.StaticText2().Left(), 893);
+  EXPECT_EQ(w.StaticText2().Left(), 887);
   EXPECT_EQ(w.ListBox1().Height(), 457);
   EXPECT_EQ(w.ListBox1().Top(), 83);
   EXPECT_EQ(w.FavNameField().Top(), 567);

@@ -12,6 +12,9 @@ const QString Sorry = "Sorry" + CR + CR + "We could not find the AlbumData.xml f
 const QString NoMovies = "No Movies Found" + CR + CR + "No movies were found in your iPhoto Library.";
 const QString CannotOpen = "Can not open movies" + CR + CR + "Kavindo can not open the files in this iPhoto Library.";
 const QString Select = "Select your iPhoto Library";
+const QString Damaged = "Damaged iPhoto Library" + CR + CR +
+                        "Kavindo could not read the rest of the AlbumData.xml file in your iPhoto Library. Only the "
+                        "movies listed before the damaged part are shown.";
 
 QByteArray escaped(const QString& path) { return path.toHtmlEscaped().toUtf8(); }
 
@@ -211,7 +214,8 @@ TEST_F(iPhotoTest, ATruncatedAlbumKeepsItsFirstMoviesAndAPipeIsNeverWaitedOn) {
   Write(defaultAlbum, whole.left(whole.indexOf("c.mov")));
   w->OpeniPhotoButton_Action();
   ExpectLoaded(defaultAlbum, 2);
-  EXPECT_TRUE(dialogs->Messages.isEmpty()) << dialogs->Messages.join("|").toStdString();
+  EXPECT_EQ(dialogs->Messages, QStringList({Damaged}));
+  EXPECT_EQ(Module1.numActualDisplayedMovies, 2);
 
   QFile::remove(defaultAlbum);
   ASSERT_EQ(::mkfifo(QFile::encodeName(defaultAlbum).constData(), 0600), 0);
@@ -220,6 +224,29 @@ TEST_F(iPhotoTest, ATruncatedAlbumKeepsItsFirstMoviesAndAPipeIsNeverWaitedOn) {
   EXPECT_EQ(dialogs->Messages, QStringList({"NilObjectException in ParseiPhotoDB"}));
   ExpectLoaded(defaultAlbum, 0);
   EXPECT_EQ(Module1.MovieFolderitem.Ubound(), -1) << "the list agrees with its count after the fault";
+}
+
+TEST_F(iPhotoTest, ADamagedByteKeepsTheMoviesBeforeItAndIsToldOnce) {
+  QByteArray entries;
+  for (int i = 0; i < 12; ++i)
+    entries += entry(i, "Movie", Link(fx.Path(QString("m%1.mov").arg(i))));
+  QByteArray damaged = album(entries);
+  damaged[damaged.indexOf("m8.mov")] = '\xfe';
+  Write(defaultAlbum, damaged);
+  w->OpeniPhotoButton_Action();
+  ExpectLoaded(defaultAlbum, 8);
+  EXPECT_EQ(Module1.MovieFolderitem(7), FolderItem(fx.Path("m7.mov")));
+  EXPECT_EQ(Module1.numActualDisplayedMovies, 8);
+  EXPECT_EQ(dialogs->Messages, QStringList({Damaged}));
+
+  // Damage before every movie: the message alone, not that the library has none.
+  damaged = album(entries);
+  damaged[damaged.indexOf("<key>0</key>") + 2] = '<';
+  Write(defaultAlbum, damaged);
+  dialogs = &ScriptedDialogs::Install();
+  w->OpeniPhotoButton_Action();
+  ExpectLoaded(defaultAlbum, 0);
+  EXPECT_EQ(dialogs->Messages, QStringList({Damaged}));
 }
 
 TEST_F(iPhotoTest, CancelStopsTheScanAfterTheEntryAtHand) {

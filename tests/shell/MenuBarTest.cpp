@@ -2,6 +2,7 @@
 #include "platform/framework/App.h"
 #include "shell/MenuBar1.h"
 #include "shell/Module1.h"
+#include "shell/SettingsWindow.h"
 #include "support/EventLoop.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -50,8 +52,9 @@ TEST(MenuBar1, HoldsTheThreeMenusInOrder) {
         {"FileHideMovieInfo", Plain, "Hide Movie Info", "Ctrl+U"},
         {"FileShowMovieInfo", Plain, "Show Movie Info", "Ctrl+I"},
         {"UntitledItem", Plain, "-", ""},
-        {"FileQuit", Quit, "Quit", "Ctrl+Q"},
-        {"FilePreferences", Prefs, "Preferences", ""}}},
+        {"FilePreferences", Prefs, "Preferences", ""},
+        {"UntitledMenu4", Plain, "-", ""},
+        {"FileQuit", Quit, "Quit", "Ctrl+Q"}}},
       {{"EditMenu", "&Edit"},
        {{"EditUndo", Plain, "Undo", "Ctrl+Z"},
         {"UntitledMenu0", Plain, "-", ""},
@@ -85,7 +88,7 @@ TEST(MenuBar1, HoldsTheThreeMenusInOrder) {
       separators += item.Separator;
     }
   }
-  EXPECT_EQ(separators, 5);
+  EXPECT_EQ(separators, 6);
 }
 
 TEST(MenuBar1, OneInstanceServesTheApplicationAndTheBrowserWindow) {
@@ -111,6 +114,25 @@ TEST(MenuBar1, OneInstanceServesTheApplicationAndTheBrowserWindow) {
   MenuBar1::Instance().Find("EditClear")->Action = [&] { return ran = true; };
   actionNamed(w.Native(), "EditClear")->trigger();
   EXPECT_TRUE(ran);
+  w.Close();
+  RunEventLoop();
+}
+
+TEST(MenuBar1, TheFileMenuShownEndsWithQuitAfterASeparator) {
+  MainWindow& w = MainWindow::Instance();
+  QMenu* file = w.Native()->menuWidget()->findChild<QMenu*>("FileMenu");
+  ASSERT_NE(file, nullptr);
+  const QList<QAction*> actions = file->actions();
+  ASSERT_GE(actions.size(), 4);
+  EXPECT_EQ(actions.last()->objectName(), "FileQuit");
+  EXPECT_EQ(actions.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+  EXPECT_EQ(actions[actions.size() - 3]->objectName(), "FilePreferences");
+  EXPECT_TRUE(actions[actions.size() - 4]->isSeparator());
+  // Preferences still opens the settings through the browser window's own handler.
+  actions[actions.size() - 3]->trigger();
+  EXPECT_NE(SettingsWindow::Existing(), nullptr);
+  SettingsWindow::Existing()->Close();
   w.Close();
   RunEventLoop();
 }

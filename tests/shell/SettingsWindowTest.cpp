@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +209,33 @@ TEST_F(Settings, ReturnAndEnterPressOk) {
   QTest::keyClick(s.ExtEditfield().Widget(), Qt::Key_Return);
   EXPECT_EQ(SettingsWindow::Existing(), &s) << "in the extensions field Return is a new line";
   s.Close();
+}
+
+TEST_F(Settings, TheStillDurationSetIsTheOneTheNextStartShows) {
+  for (const char* typed : {"0", "12"}) {
+    SettingsWindow& s = Open();
+    s.StillDurationField().SetFocus();
+    QWindow* window = s.Native()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // The field holds three characters at most.
+    QTest::keyClick(window, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+      QTest::keyClick(window, Qt::Key_Backspace);
+    for (const char* c = typed; *c; ++c)
+      QTest::keyClick(window, *c);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_EQ(SettingsWindow::Existing(), nullptr) << typed;
+    main_->Close();
+    RunEventLoop();
+
+    Module1 = ModuleState();
+    main_ = &MainWindow::Instance();
+    EXPECT_EQ(Module1.SlideshowStillDuration, QString(typed).toInt()) << typed;
+    EXPECT_EQ(Open().StillDurationField().Text(), typed);
+    SettingsWindow::Existing()->Close();
+    RunEventLoop();
+  }
+  QFile::remove(prefsPath());
 }
 
 TEST_F(Settings, EachGroupBoxHoldsItsOwnRadioGroup) {

@@ -150,6 +150,27 @@ TEST(AlbumData, ABrokenDocumentKeepsTheMoviesBeforeTheBreak) {
   EXPECT_EQ(read(undeclared).moviePaths, paths({"/a.mov"}));
   EXPECT_TRUE(read(undeclared).damaged);
 
+  // A byte that is no UTF-8 ends the document where it stands, not at the start of its block.
+  QByteArray entries;
+  for (int i = 0; i < 30; ++i)
+    entries += movie(i, "/m" + QByteArray::number(i) + ".mov");
+  for (const char bad : {'\xff', '\x80', '\xc0', '\xed'}) {
+    QByteArray damaged = album(entries);
+    damaged[damaged.indexOf("/m20.mov") + 3] = bad;
+    const AlbumData::Scan scan = read(damaged);
+    ASSERT_EQ(scan.moviePaths.size(), 20u) << int(uchar(bad));
+    EXPECT_EQ(scan.moviePaths.back(), "/m19.mov");
+    EXPECT_TRUE(scan.damaged);
+  }
+  // Characters of every length pass, also where a read block ends inside one.
+  QByteArray names;
+  for (int i = 0; i < 600; ++i)
+    names += movie(i, QString::fromUtf8("/é中🎬%1.mov").arg(i).toUtf8());
+  const AlbumData::Scan wide = read(album(names));
+  EXPECT_EQ(wide.moviePaths.size(), 600u);
+  EXPECT_EQ(wide.moviePaths.back(), QString::fromUtf8("/é中🎬599.mov"));
+  EXPECT_FALSE(wide.damaged);
+
   EXPECT_TRUE(read("").moviePaths.empty());
   EXPECT_TRUE(read("not xml at all").moviePaths.empty());
   EXPECT_TRUE(read(Head + versionKey("6.0.6") + "</dict></plist>").moviePaths.empty());

@@ -88,12 +88,14 @@ TEST(FavoritesFile, DamagedFilesKeepTheCompleteRecords) {
       {"cut in N", head + QByteArray(1, '\0'), 0, true},
       {"cut in the first record's A", head + Int(2, 2) + Int(7, 4).left(2), 0, true},
       {"cut in the second record's name", head + Int(2, 2) + one + two.left(two.size() - 1), 1, true},
-      {"N negative", head + Int(-3, 2) + one, 0, false},
+      {"N negative", head + Int(-3, 2) + one + two, 2, true},
+      {"N negative, the records cut", head + Int(-1, 2) + one + two.left(5), 1, true},
       {"N above the records", head + Int(5, 2) + one + two, 2, true},
+      {"N below the records", head + Int(1, 2) + one + two, 2, true},
       {"A negative", head + Int(2, 2) + one + Int(-1, 4) + QByteArray(8, 'x'), 1, true},
       {"A huge", head + Int(2, 2) + one + Int(0x7fffffff, 4) + QByteArray(8, 'x'), 1, true},
       {"M negative", head + Int(1, 2) + Int(1, 4) + "a" + Int(-8, 4), 0, true},
-      {"bytes after the last record", head + Int(1, 2) + one + "trailing", 1, false},
+      {"bytes after the last record", head + Int(1, 2) + one + "trailing", 1, true},
   };
   for (const Case& c : cases) {
     const FavoritesFile::Parsed parsed = FavoritesFile::Parse(c.bytes);

@@ -123,7 +123,30 @@ class LabelWidget : public QLabel {
 public:
   explicit LabelWidget(Label& owner) : owner_(owner) { setTextFormat(Qt::PlainText); }
 
+  // Eliding, the label shows as much of the start and the end of its text as fits, the whole text
+  // in its tooltip.
+  void SetElideMode(Qt::TextElideMode mode) {
+    elide_ = mode;
+    showText();
+  }
+  void SetFullText(const QString& text) {
+    full_ = text;
+    if (elide_ == Qt::ElideNone)
+      setText(text);
+    else
+      showText();
+  }
+  QString FullText() const { return elide_ == Qt::ElideNone ? text() : full_; }
+
 protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    showText();
+  }
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) showText();
+  }
   void mousePressEvent(QMouseEvent* event) override {
     lastClickContextual = event->button() == Qt::RightButton ||
                           (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
@@ -132,7 +155,19 @@ protected:
   }
 
 private:
+  void showText() {
+    if (elide_ == Qt::ElideNone) return;
+    const QString shown = fontMetrics().elidedText(full_, elide_, contentsRect().width());
+    if (shown != text()) setText(shown);
+    // Escaped, so a name with markup in it shows as it is.
+    setToolTip(shown == full_
+                   ? QString()
+                   : QStringLiteral("<p style='white-space:pre'>") + full_.toHtmlEscaped() + QStringLiteral("</p>"));
+  }
+
   Label& owner_;
+  Qt::TextElideMode elide_ = Qt::ElideNone;
+  QString full_;
 };
 
 QString keyText(QKeyEvent* event) {
@@ -297,8 +332,8 @@ Label::Label(Window& owner, const QString& name, int index) : Control(owner, nam
   AttachWidget(new LabelWidget(*this));
 }
 
-QString Label::Text() const { return static_cast<QLabel*>(Widget())->text(); }
-void Label::SetText(const QString& text) { static_cast<QLabel*>(Widget())->setText(text); }
+QString Label::Text() const { return static_cast<LabelWidget*>(Widget())->FullText(); }
+void Label::SetText(const QString& text) { static_cast<LabelWidget*>(Widget())->SetFullText(text); }
 QColor Label::TextColor() const { return Widget()->palette().color(QPalette::WindowText); }
 void Label::SetTextColor(const QColor& color) {
   QPalette palette = Widget()->palette();
@@ -310,7 +345,9 @@ void Label::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* label = static_cast<QLabel*>(Widget());
   label->setAlignment(designedAlignment(design));
-  label->setText(design.value("text").toString());
+  const QString elide = design.value("elide").toString();
+  static_cast<LabelWidget*>(label)->SetElideMode(elide == "middle" ? Qt::ElideMiddle : Qt::ElideNone);
+  SetText(design.value("text").toString());
   SetTextColor(designedColor(design, "textColor", Qt::black));
 }
 

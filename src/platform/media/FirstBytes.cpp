@@ -64,6 +64,10 @@ bool isSvgDrawing(const uint8_t* b, size_t n, size_t i) {
 
 FirstBytesKind ClassifyFirstBytes(const uint8_t* b, size_t n) {
   if (n < 12) return FirstBytesKind::Unsure;
+  // The AppleDouble companion ("._name") that copies from a Mac disk leave beside each file holds
+  // that file's Finder information, never a movie, whatever its name says.
+  static const uint8_t appleDouble[] = {0x00, 0x05, 0x16, 0x07};
+  if (!memcmp(b, appleDouble, 4)) return FirstBytesKind::NotMedia;
   const uint32_t boxSize = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
   // Phone photos share the movie's box format, but their brands say picture: FFmpeg cannot open them.
   if (at(b, n, 4, "ftyp"))
