@@ -29,6 +29,8 @@ QString corruptMovieText(const QString& place) {
 void SingleWindow::BindEvents() {
   Bind<Timer>("Timer1", [this](Timer& timer) { timer.Action = [this] { Timer1_Action(); }; });
   Bind<BevelButton>("BevelButton1", [this](BevelButton& b) { b.Action = [this] { BevelButton1_Action(); }; });
+  // The window's keys are the player's: the field is there to read and copy from.
+  Bind<EditField>("EditField1", [](EditField& field) { field.LeaveKeysToWindow(); });
 }
 
 void SingleWindow::Event_Open() {

@@ -1,6 +1,11 @@
 #include "playback/SingleWindow.h"
 #include "playback/PlaybackHelpers.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWindow>
+
 namespace {
 class SingleWindowTest : public PlaybackTest {
 protected:
@@ -87,4 +92,44 @@ TEST_F(SingleWindowTest, AFileThatDoesNotOpenAndAShorterListAreReported) {
   Module1.CurrentMovie = 4;
   w.MovieForward();
   EXPECT_EQ(dialogs->Messages.back(), "OutOfBounds in SingleWindow DisplayNewSingle");
+}
+
+// The keys reach the window wherever the focus is: as the window opens, and after a click into the
+// information field (which the user may do to select and copy its text).
+TEST_F(SingleWindowTest, KeysTypedOnTheWindowReachItWhateverControlHasTheFocus) {
+  useMovies({clip("a.mp4", 2), clip("b.mp4", 2)});
+  for (const bool clickedIntoTheField : {false, true}) {
+    SCOPED_TRACE(clickedIntoTheField ? "after a click into the field" : "as opened");
+    SingleWindow& w = openSingle(0);
+    QWindow* window = w.Native()->windowHandle();
+    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }));
+    auto* field = static_cast<QPlainTextEdit*>(w.EditField1().Widget());
+    const QString text = w.EditField1().Text();
+    if (clickedIntoTheField) {
+      QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+      ASSERT_EQ(QApplication::focusWidget(), field);
+    } else {
+      EXPECT_NE(QApplication::focusWidget(), field) << "the field takes the focus only from a click";
+    }
+
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(w.IsPlaying);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(w.IsPlaying);
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_EQ(Module1.CurrentMovie, 1);
+    QTest::keyClick(window, Qt::Key_Left);
+    EXPECT_EQ(Module1.CurrentMovie, 0);
+    EXPECT_EQ(w.EditField1().Text(), text);
+    if (clickedIntoTheField) {
+      // Copying from the field still works there.
+      QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+      EXPECT_EQ(field->textCursor().selectedText().size(), text.size());
+      QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(window, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(Module1.SingleWindowIsOpen);
+    RunEventLoop(30);
+  }
 }
