@@ -277,6 +277,9 @@ void Window::SetSize(int width, int height) {
   }
   width = std::clamp(width, minWidth_, maxWidth_);
   height = std::clamp(height, minHeight_, maxHeight_);
+  // The layout first learns the content's new size: a window is never made smaller than the minimum
+  // its layout last worked out.
+  if (native_->layout()) native_->layout()->activate();
   native_->resize(width, height + contentTop());
   if (native_->layout()) native_->layout()->activate();
   // A hidden window lays itself out only when shown; its content takes the size now.
