@@ -1,7 +1,6 @@
 #include "playback/ControlsWindow.h"
 
 #include "platform/framework/Basics.h"
-#include "platform/framework/Screen.h"
 #include "shell/Module1.h"
 
 namespace {
@@ -28,8 +27,6 @@ void ControlsWindow::BindEvents() {
 }
 
 void ControlsWindow::Event_Open() {
-  const ScreenInfo screen = Screen(0);
-  SetPosition(screen.Left + (screen.Width - Width()) / 2, screen.Top + (screen.Height - Height()) / 2);
   ColumnListBox& list = ListBox1();
   for (const auto& row : Keys) {
     list.AddRow(QString::fromLatin1(row[0]));

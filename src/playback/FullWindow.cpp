@@ -35,6 +35,8 @@ void FullWindow::Event_Open() {
     MoviePlayer1().Play();
     IsPlaying = true;
     SizeMoviePlayer();
+  } else {
+    MoviePlayer1().SetVisible(false);
   }
   WatchMouse();
   ShowFullScreen();
@@ -53,6 +55,8 @@ void FullWindow::Event_Close() {
 
 void FullWindow::fitPlayer(bool caption) {
   MoviePlayer& player = MoviePlayer1();
+  // A file that did not open has no picture: black, not an empty player's box.
+  player.SetVisible(player.Movie() != nullptr);
   if (!player.Movie()) return;
   const ScreenInfo screen = Screen(0);
   const PictureFit fit = FitPicture(screen.Width, screen.Height, player.Movie()->BaseMovieWidth(),
@@ -95,10 +99,12 @@ void FullWindow::PlayPauseMovie() {
   if (IsPlaying) {
     MoviePlayer1().Stop();
     IsPlaying = false;
+    paused_ = true;
     Canvas1().Refresh();
   } else {
     MoviePlayer1().Play();
     IsPlaying = true;
+    paused_ = false;
   }
 }
 

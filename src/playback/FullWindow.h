@@ -58,4 +58,11 @@ private:
   void fitPlayer(bool caption);
   void loadCurrentMovie();
   bool shuttleStart(double rate);
+  // FullWindowTimer.cpp
+  void advanceAfterWait();
+  void passOverEmptyPlayer();
+
+  // Paused by the space bar or by a rewind into the start, as against never started because the movie
+  // did not open: only a player left unpaused passes over a movie that does not open.
+  bool paused_ = false;
 };

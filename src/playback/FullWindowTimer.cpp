@@ -12,6 +12,30 @@ constexpr double StillDuration = 0.1;
 constexpr int FadeTicks = 300;
 } // namespace
 
+// The wait of a still picture, then the next movie, or the end of the slideshow at the last.
+void FullWindow::advanceAfterWait() {
+  if (StillStartTime <= 0) {
+    StillStartTime = Ticks();
+    return;
+  }
+  if (Ticks() - StillStartTime < Module1.SlideshowStillDuration * 60) return;
+  if (Module1.CurrentMovie != Module1.TotalMovies - 1) {
+    StillStartTime = 0;
+    NextMovie();
+  } else {
+    Close();
+  }
+}
+
+// A movie that does not open is shown as nothing for a still's time, then the slideshow goes on,
+// unless the player was paused.
+void FullWindow::passOverEmptyPlayer() {
+  if (paused_ || IsShuttling) return;
+  // Not started only because its file did not open: the slideshow runs, and the next movie plays.
+  IsPlaying = true;
+  advanceAfterWait();
+}
+
 void FullWindow::DoneTimer_Action() {
   UpdateSystemActivity(1);
   MoviePlayer& player = MoviePlayer1();
@@ -23,18 +47,7 @@ void FullWindow::DoneTimer_Action() {
     const bool done = still || movie->IsMovieDoneMBS();
     if (done && IsPlaying && !IsShuttling) {
       if (still) {
-        if (StillStartTime > 0) {
-          if (Ticks() - StillStartTime >= Module1.SlideshowStillDuration * 60) {
-            if (Module1.CurrentMovie != Module1.TotalMovies - 1) {
-              StillStartTime = 0;
-              NextMovie();
-            } else {
-              Close();
-            }
-          }
-        } else {
-          StillStartTime = Ticks();
-        }
+        advanceAfterWait();
       } else if (Module1.CurrentMovie != Module1.TotalMovies - 1) {
         NextMovie();
       } else {
@@ -52,11 +65,15 @@ void FullWindow::DoneTimer_Action() {
         } else {
           // Nothing to run back into: the player stays empty and paused.
           IsPlaying = false;
+          paused_ = true;
         }
       } else {
         IsPlaying = false;
+        paused_ = true;
       }
     }
+  } else if (Module1.SlideShowIsAuto) {
+    passOverEmptyPlayer();
   }
   // Closed by the slideshow: nothing more reaches it.
   if (IsClosed()) return;

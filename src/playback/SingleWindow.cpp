@@ -5,7 +5,6 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Keyboard.h"
-#include "platform/framework/Screen.h"
 #include "shell/Module1.h"
 
 #include <algorithm>
@@ -29,6 +28,8 @@ QString corruptMovieText(const QString& place) {
 void SingleWindow::BindEvents() {
   Bind<Timer>("Timer1", [this](Timer& timer) { timer.Action = [this] { Timer1_Action(); }; });
   Bind<BevelButton>("BevelButton1", [this](BevelButton& b) { b.Action = [this] { BevelButton1_Action(); }; });
+  // The window's keys are the player's: the field is there to read and copy from.
+  Bind<EditField>("EditField1", [](EditField& field) { field.LeaveKeysToWindow(); });
 }
 
 void SingleWindow::Event_Open() {
@@ -47,20 +48,21 @@ void SingleWindow::Event_Close() {
 }
 
 // The movie's natural size, at least 64 pixels each way, scaled down with its shape kept when the
-// window would not fit the screen; the bar takes the strip's top, the field the rest.
+// window would not fit its screen; the bar takes the strip's top, the field the rest.
 void SingleWindow::fitToMovie(int movieWidth, int movieHeight) {
   double width = std::max(movieWidth, smallestSide);
   double height = std::max(movieHeight, smallestSide);
-  const ScreenInfo screen = Screen(0);
-  if (screen.Width > 0 && screen.Height > InfoStrip + 64) {
-    const double scale = std::min({1.0, screen.Width / width, (screen.Height - InfoStrip) / height});
-    width = std::max(64.0, std::floor(width * scale));
-    height = std::max(64.0, std::floor(height * scale));
+  const QSize room = ContentRoomOnScreen();
+  if (room.width() > smallestSide && room.height() > InfoStrip + smallestSide) {
+    const double scale = std::min({1.0, room.width() / width, (room.height() - InfoStrip) / height});
+    width = std::max(double(smallestSide), std::floor(width * scale));
+    height = std::max(double(smallestSide), std::floor(height * scale));
   }
   const int w = int(width), h = int(height);
   SetSize(w, h + InfoStrip);
   MoviePlayer1().SetBounds(0, 0, w, h + MoviePlayer::ControllerHeight);
   EditField1().SetBounds(0, h + MoviePlayer::ControllerHeight, w, InfoStrip - MoviePlayer::ControllerHeight);
+  KeepOnScreen();
 }
 
 void SingleWindow::DisplayNewSingle() {

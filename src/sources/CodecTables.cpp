@@ -6,16 +6,15 @@ namespace CodecTables {
 
 std::optional<QString> NameOf(const Array2D<QString>& video, const Array2D<QString>& audio, const QString& mediaType,
                               const QString& code) {
-  const bool isVideo = mediaType == QLatin1String("vide");
-  if (!isVideo && mediaType != QLatin1String("soun")) return std::nullopt;
+  const bool isVideo = mediaType.compare(QLatin1String("vide"), Qt::CaseInsensitive) == 0;
+  if (!isVideo && mediaType.compare(QLatin1String("soun"), Qt::CaseInsensitive) != 0) return std::nullopt;
   const Array2D<QString>& table = isVideo ? video : audio;
   // Only a table of full rows is searched: the initial shape has fewer columns.
   if (table.Ubound(2) < 3) return code;
   const QString wanted = isVideo ? code : code.trimmed();
   for (int row = 0; row <= table.Ubound(1); ++row) {
     const QString& subType = table(row, 1);
-    // Four-character codes are case-sensitive: "mjpa" and "MJPA" are not the same codec.
-    if (isVideo ? subType == wanted : subType.trimmed() == wanted) return table(row, 3);
+    if ((isVideo ? subType : subType.trimmed()).compare(wanted, Qt::CaseInsensitive) == 0) return table(row, 3);
   }
   return code;
 }

@@ -40,8 +40,8 @@ template <class Walker> void FillBoth(Walker& walker, Array2D<QString>& video, A
 }
 
 // The text shown for a track's codec code: the name of the first row carrying the code, else the
-// code itself. Video codes compare as they stand, sound codes without leading and trailing blanks.
-// Nothing for a media type other than "vide" and "soun".
+// code itself. Codes and media types compare without regard to case; video codes with their blanks,
+// sound codes without leading and trailing blanks. Nothing for a media type other than "vide" and "soun".
 std::optional<QString> NameOf(const Array2D<QString>& video, const Array2D<QString>& audio, const QString& mediaType,
                               const QString& code);
 // The same, on the program's own tables.

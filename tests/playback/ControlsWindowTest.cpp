@@ -1,7 +1,11 @@
 #include "playback/ControlsWindow.h"
 #include "PlaybackHelpers.h"
 
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 class Parent : public WindowOf<Parent> {
@@ -75,5 +79,45 @@ TEST_F(PlaybackTest, KeyHelpReturnPressesOkAndTheModalShowingWaitsForIt) {
   EXPECT_TRUE(Module1.HideControlsWindow);
   RunEventLoop(10);
   EXPECT_EQ(ControlsWindow::Existing(), nullptr);
+}
+
+TEST_F(PlaybackTest, KeyHelpOpensCentredOnTheScreenOfTheWindowThatShowsIt) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  QScreen* second = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen()) second = screen;
+  ASSERT_NE(second, nullptr);
+  // Each case: where the showing window stands, and the screen it stands on.
+  const std::vector<std::pair<QPoint, QScreen*>> cases = {
+      {second->availableGeometry().topLeft() + QPoint(40, 60), second},
+      {QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(30, 30),
+       QGuiApplication::primaryScreen()},
+  };
+  for (const auto& [at, screen] : cases) {
+    SCOPED_TRACE(screen->name().toStdString());
+    Parent& parent = Parent::Instance();
+    parent.Native()->move(at);
+    parent.Show();
+    ASSERT_TRUE(WaitUntil([&] { return parent.Native()->windowHandle()->screen() == screen; }));
+    ControlsWindow& w = ControlsWindow::Instance();
+    QRect frame, area;
+    QScreen* shownOn = nullptr;
+    QTimer::singleShot(50, [&] {
+      QWindow* window = w.Native()->windowHandle();
+      frame = window->frameGeometry();
+      shownOn = window->screen();
+      area = screen->availableGeometry();
+      w.PushButton1().Push();
+    });
+    w.ShowModalWithin(parent);
+    EXPECT_EQ(shownOn, screen);
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+    // Within the frame's width: the offscreen platform nudges a window left of x = 0 right by its frame.
+    const int slack = frame.width() - w.Native()->width();
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), slack) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), slack) << frame.x() << "," << frame.y();
+    parent.Close();
+    RunEventLoop(10);
+  }
 }
 } // namespace

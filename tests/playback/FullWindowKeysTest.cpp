@@ -1,5 +1,12 @@
 #include "PlaybackHelpers.h"
 
+#include "platform/framework/Dialogs.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
 namespace {
 TEST_F(PlaybackTest, KeysDriveThePlayer) {
   useMovies({clip("a.mp4", 2), clip("b.mp4", 2), clip("c.mp4", 2)});
@@ -95,5 +102,51 @@ TEST_F(PlaybackTest, AnIndexOutsideTheListIsReportedAndThePlayerStays) {
   release(Qt::Key_Right);
   EXPECT_EQ(dialogs->Messages, QStringList({"OutOfBounds in FullWinKeydown"}));
   EXPECT_FALSE(closed());
+}
+
+// A key let go while a modal message is up never reaches the player: the message must not leave it
+// held, or the next player takes every key for it.
+TEST_F(PlaybackTest, AKeyHeldWhenAMessageComesUpIsNotHeldAfterIt) {
+  useMovies({fixtures.Text(), clip("a.mp4", 2)});
+  FullWindow& w = open(0);
+  QWindow* player = w.Native()->windowHandle();
+  ASSERT_NE(player, nullptr);
+  InstallDialogs(nullptr);
+  bool releasedBehindTheBox = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->windowHandle() || !box->isVisible()) return;
+    user.stop();
+    QTest::keyRelease(player, Qt::Key_Up);
+    releasedBehindTheBox = true;
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+  });
+  user.start(20);
+  QTest::keyPress(player, Qt::Key_Up);
+  ScriptedDialogs::Install();
+  ASSERT_TRUE(releasedBehindTheBox);
+  ASSERT_TRUE(WaitUntil([] { return FullWindow::Existing() == nullptr; }));
+  EXPECT_FALSE(Keyboard::AsyncKeyDown(126));
+
+  FullWindow& next = open(1);
+  QTest::keyClick(next.Native()->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(closed()) << "Escape after the message";
+}
+
+TEST_F(PlaybackTest, AKeyHeldWhenTheFocusGoesToAnotherWindowIsNotHeldAfterIt) {
+  useMovies({clip("a.mp4", 2)});
+  FullWindow& w = open(0);
+  w.DoneTimer().SetMode(Timer::ModeOff);
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == w.Native()->windowHandle(); }));
+  QTest::keyPress(w.Native()->windowHandle(), Qt::Key_C);
+  ASSERT_TRUE(Keyboard::AsyncKeyDown(8));
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  other.activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+  EXPECT_FALSE(Keyboard::AsyncKeyDown(8));
 }
 } // namespace

@@ -193,3 +193,45 @@ TEST_F(PlaybackTest, TheControllerFadesAfterFiveIdleSecondsUnlessThePointerRests
   EXPECT_TRUE(WaitUntil([&] { return w.Content()->findChild<QWidget*>("WindowFade") == nullptr; }));
 }
 } // namespace
+
+namespace {
+int noMovieBoxPixels(FullWindow& w) {
+  const QImage image = w.Native()->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); y += 4)
+    for (int x = 0; x < image.width(); x += 4)
+      if (QColor(image.pixel(x, y)) == MoviePlayer::NoMovieColor()) ++count;
+  return count;
+}
+
+TEST_F(PlaybackTest, TheSlideshowPassesOverFilesThatDoNotOpenShowingNothingForThem) {
+  Module1.SlideshowStillDuration = 1;
+  useMovies({fixtures.Text("first.mov"), clip("a.mp4", 1), fixtures.Text("third.mov"), clip("b.mp4", 1)});
+  FullWindow& w = open(0);
+  RunEventLoop(50);
+  EXPECT_EQ(noMovieBoxPixels(w), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Module1.CurrentMovie == 1 && w.MoviePlayer1().IsPlaying(); }, 30000));
+  EXPECT_TRUE(w.IsPlaying);
+  ASSERT_TRUE(WaitUntil([&] { return Module1.CurrentMovie == 2; }, 30000));
+  RunEventLoop(50);
+  EXPECT_EQ(noMovieBoxPixels(w), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Module1.CurrentMovie == 3 && w.MoviePlayer1().IsPlaying(); }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return closed(); }, 30000)) << "the end of the list closes the player";
+  EXPECT_TRUE(dialogs->Messages.isEmpty());
+}
+
+TEST_F(PlaybackTest, PausedOnAFileThatDoesNotOpenTheSlideshowWaits) {
+  Module1.SlideshowStillDuration = 1;
+  useMovies({clip("a.mp4", 2), fixtures.Text("second.mov"), clip("b.mp4", 1)});
+  FullWindow& w = open(0);
+  w.PlayPauseMovie();
+  w.NextMovie();
+  ASSERT_EQ(Module1.CurrentMovie, 1);
+  const int from = Ticks();
+  ASSERT_TRUE(WaitUntil([&] { return Ticks() - from > 150; }, 30000));
+  EXPECT_EQ(Module1.CurrentMovie, 1);
+  EXPECT_FALSE(closed());
+  w.PlayPauseMovie();
+  ASSERT_TRUE(WaitUntil([&] { return Module1.CurrentMovie == 2 && w.MoviePlayer1().IsPlaying(); }, 30000));
+}
+} // namespace

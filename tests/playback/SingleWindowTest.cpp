@@ -1,13 +1,26 @@
 #include "playback/SingleWindow.h"
 #include "playback/PlaybackHelpers.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
 namespace {
 class SingleWindowTest : public PlaybackTest {
 protected:
+  // Opened on the 1600 x 1000 screen at the desktop's origin: the offscreen platform nudges a window left
+  // of x = 0 right by its frame at every change of its geometry.
   SingleWindow& openSingle(int movie) {
     Module1.CurrentMovie = movie;
     Module1.CurrentPos = 0;
+    QScreen* origin = QGuiApplication::screenAt(QPoint(0, 0));
+    Window::SetBeforeOpenObserver([origin](Window& opening) {
+      if (origin) opening.Native()->move(origin->geometry().center() - QPoint(150, 200));
+    });
     SingleWindow& w = SingleWindow::Instance();
+    Window::SetBeforeOpenObserver(nullptr);
     w.Show();
     return w;
   }
@@ -87,4 +100,81 @@ TEST_F(SingleWindowTest, AFileThatDoesNotOpenAndAShorterListAreReported) {
   Module1.CurrentMovie = 4;
   w.MovieForward();
   EXPECT_EQ(dialogs->Messages.back(), "OutOfBounds in SingleWindow DisplayNewSingle");
+}
+
+// The keys reach the window wherever the focus is: as the window opens, and after a click into the
+// information field (which the user may do to select and copy its text).
+TEST_F(SingleWindowTest, KeysTypedOnTheWindowReachItWhateverControlHasTheFocus) {
+  useMovies({clip("a.mp4", 2), clip("b.mp4", 2)});
+  for (const bool clickedIntoTheField : {false, true}) {
+    SCOPED_TRACE(clickedIntoTheField ? "after a click into the field" : "as opened");
+    SingleWindow& w = openSingle(0);
+    QWindow* window = w.Native()->windowHandle();
+    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }));
+    auto* field = static_cast<QPlainTextEdit*>(w.EditField1().Widget());
+    const QString text = w.EditField1().Text();
+    if (clickedIntoTheField) {
+      QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+      ASSERT_EQ(QApplication::focusWidget(), field);
+    } else {
+      EXPECT_NE(QApplication::focusWidget(), field) << "the field takes the focus only from a click";
+    }
+
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(w.IsPlaying);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(w.IsPlaying);
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_EQ(Module1.CurrentMovie, 1);
+    QTest::keyClick(window, Qt::Key_Left);
+    EXPECT_EQ(Module1.CurrentMovie, 0);
+    EXPECT_EQ(w.EditField1().Text(), text);
+    if (clickedIntoTheField) {
+      // Copying from the field still works there.
+      QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+      EXPECT_EQ(field->textCursor().selectedText().size(), text.size());
+      QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(window, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(Module1.SingleWindowIsOpen);
+    RunEventLoop(30);
+  }
+}
+
+// The window, frame and controls included, lies wholly on its screen's available area; a movie larger
+// than that is shown smaller with its shape kept, one that fits at its own size.
+TEST_F(SingleWindowTest, TheWindowFitsItsScreenKeepingTheMoviesShape) {
+  useMovies({clip("small.mp4", 1, "640x360"), clip("large.mp4", 1, "1920x1080"), clip("tall.mp4", 1, "480x1600")});
+  QScreen* origin = QGuiApplication::screenAt(QPoint(0, 0));
+  ASSERT_NE(origin, nullptr);
+  SingleWindow& w = openSingle(1);
+  QWindow* window = w.Native()->windowHandle();
+  ASSERT_TRUE(WaitUntil([&] { return window->isExposed(); }));
+  struct Step {
+    int movie, width, height; // the movie's size
+    bool fits;
+  };
+  for (const Step& step : {Step{1, 1920, 1080, false}, Step{0, 640, 360, true}, Step{1, 1920, 1080, false},
+                           Step{2, 480, 1600, false}, Step{0, 640, 360, true}}) {
+    SCOPED_TRACE(step.movie);
+    for (int guard = 0; guard < 3 && Module1.CurrentMovie != step.movie; ++guard)
+      QTest::keyClick(window, step.movie < Module1.CurrentMovie ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_EQ(Module1.CurrentMovie, step.movie);
+    RunEventLoop(30);
+    const QRect frame = window->frameGeometry();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_EQ(window->screen(), origin);
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " on " << area.width() << "x" << area.height();
+    const int pictureHeight = w.Height() - SingleWindow::InfoStrip;
+    if (step.fits) {
+      EXPECT_EQ(w.Width(), step.width);
+      EXPECT_EQ(w.Height(), step.height + SingleWindow::InfoStrip);
+    } else {
+      EXPECT_NEAR(double(w.Width()) / pictureHeight, double(step.width) / step.height, 0.01);
+    }
+    EXPECT_EQ(window->width(), w.Width()) << "the window as wide as its content";
+    EXPECT_EQ(w.EditField1().Top() + w.EditField1().Height(), w.Height()) << "the field at the bottom";
+  }
 }

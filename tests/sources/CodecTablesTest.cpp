@@ -107,7 +107,10 @@ TEST(CodecTables, ThroughTheSeam) {
        "avc1",
        "first"},
       {"a sound row with blanks", {Component("sdec", " ulw", "mu-law")}, 0, 1, "soun", "ulw ", "mu-law"},
-      {"codes differ in case", {Component("imdc", "MJPA", "upper")}, 1, 0, "vide", "mjpa", "mjpa"},
+      {"codes differ in case", {Component("imdc", "MJPA", "upper")}, 1, 0, "vide", "mjpa", "upper"},
+      {"sound codes differ in case and blanks", {Component("sdec", "MP4A", "aac")}, 0, 1, "soun", " mp4a", "aac"},
+      {"a video code keeps its blanks", {Component("imdc", "avc1", "h264")}, 1, 0, "vide", "AVC1 ", "AVC1 "},
+      {"the media type in capitals", {Component("imdc", "avc1", "h264")}, 1, 0, "VIDE", "avc1", "h264"},
       {"1001 video rows, and the sound table still built", many, 1001, 1, "soun", "snd", "the sound"},
       {"the 1001st row is named", many, 1001, 1, "vide", "v1000", "video 1000"},
   };

@@ -186,12 +186,21 @@ bool dispatchKeyDown(const std::function<bool(const QString&)>& handler, QKeyEve
   return swallowed;
 }
 
+// Ignored, the key goes on to the field's window.
+bool passOnToWindow(const EditField& field, QKeyEvent* event) {
+  if (!field.LeavesKeysToWindow() || event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll))
+    return false;
+  event->ignore();
+  return true;
+}
+
 class EditWidget : public QLineEdit {
 public:
   explicit EditWidget(EditField& owner) : owner_(owner) {}
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
+    if (passOnToWindow(owner_, event)) return;
     if (dispatchKeyDown(owner_.KeyDown, event)) return;
     QLineEdit::keyPressEvent(event);
   }
@@ -221,6 +230,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
+    if (passOnToWindow(owner_, event)) return;
     const QString key = keyText(event);
     if (!key.isEmpty() && owner_.KeyDown && owner_.KeyDown(key)) return;
     QPlainTextEdit::keyPressEvent(event);
@@ -411,6 +421,11 @@ void EditField::SetSelLength(int length) {
 }
 
 void EditField::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
+
+void EditField::LeaveKeysToWindow() {
+  leaveKeysToWindow_ = true;
+  Widget()->setFocusPolicy(Qt::ClickFocus);
+}
 
 bool EditField::HasFocus() const { return Widget()->window()->focusWidget() == Widget(); }
 

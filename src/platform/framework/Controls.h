@@ -84,6 +84,10 @@ public:
   void SetFocus();
   // Whether the field is its window's focus, active or not.
   bool HasFocus() const;
+  // For a read-only field whose window takes the keys: it gets the focus only from a click, and hands
+  // every key but copy and select-all on to its window.
+  void LeaveKeysToWindow();
+  bool LeavesKeysToWindow() const { return leaveKeysToWindow_; }
 
   std::function<bool(const QString& key)> KeyDown;
   std::function<void()> TextChange;
@@ -94,6 +98,8 @@ public:
 
 private:
   void applyMultiLineDesign(const QJsonObject& design);
+
+  bool leaveKeysToWindow_ = false;
 };
 
 // Action runs on every change of the value, by the user or by code; setting the same value again

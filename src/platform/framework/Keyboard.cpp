@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 #include <tuple>
 
 namespace {
@@ -43,6 +44,10 @@ protected:
       // A key let go in another program never reaches us.
       if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
         Keyboard::ReleaseAll();
+      break;
+    case QEvent::WindowBlocked:
+      // A modal window takes the keys: a key let go meanwhile never reaches the window it was pressed on.
+      Keyboard::ReleaseAll();
       break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -121,6 +126,8 @@ void Install() {
   watcher = new InputWatcher;
   watcher->setParent(qApp);
   qApp->installEventFilter(watcher);
+  // A key let go after the focus has moved on goes to the other window, or to another program.
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watcher, [] { Keyboard::ReleaseAll(); });
 }
 
 void ReleaseAll() {

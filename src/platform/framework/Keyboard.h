@@ -11,7 +11,8 @@ namespace Keyboard {
 bool AsyncKeyDown(int code);
 // Whether Control, the desktop's command key, is held now.
 bool AsyncCommandKey();
-// Watches the application's key events; every window calls it, later calls do nothing.
+// Watches the application's key events; every window calls it, later calls do nothing. A modal window
+// coming up and the focus moving to another window (or away from the application) let every key go.
 void Install();
 // Forgets every held key, as when the application loses the focus.
 void ReleaseAll();

@@ -150,6 +150,20 @@ private:
   QWidget* window_;
 };
 
+// The frame the window manager draws around a window. It tells a window's frame only once it is shown:
+// until then another shown window of the program stands in, as the frames are alike.
+QMargins frameMarginsOf(QWidget* native) {
+  if (QWindow* handle = native->windowHandle(); handle && !handle->frameMargins().isNull())
+    return handle->frameMargins();
+  for (QWindow* other : QGuiApplication::topLevelWindows()) {
+    if (!other->isVisible() || (other->flags() & Qt::FramelessWindowHint) || other->type() == Qt::Popup ||
+        other->type() == Qt::ToolTip)
+      continue;
+    if (!other->frameMargins().isNull()) return other->frameMargins();
+  }
+  return {};
+}
+
 void forget(Window* window) {
   auto& windows = openWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
@@ -205,6 +219,55 @@ int Window::contentTop() const {
 }
 bool Window::Visible() const { return native_->isVisible(); }
 
+QScreen* Window::screenOn() const {
+  if (native_->isVisible() && native_->windowHandle() && native_->windowHandle()->screen())
+    return native_->windowHandle()->screen();
+  if (QScreen* screen = QGuiApplication::screenAt(native_->geometry().center())) return screen;
+  return QGuiApplication::primaryScreen();
+}
+
+QSize Window::ContentRoomOnScreen() const {
+  QScreen* screen = screenOn();
+  if (!screen) return {maxWidth_, maxHeight_};
+  // A window made for the screen knows the frame the platform gives it.
+  native_->winId();
+  const QMargins frame = frameMarginsOf(native_);
+  const QRect area = screen->availableGeometry();
+  return {area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom() - contentTop()};
+}
+
+void Window::KeepOnScreen() {
+  QScreen* screen = screenOn();
+  if (!screen) return;
+  native_->winId();
+  const QRect area = screen->availableGeometry();
+  const QMargins margins = frameMarginsOf(native_);
+  // The inside of the frame, the menu bar and the content, at the size last asked for: a shown window
+  // may take a new size only once the window system has answered.
+  const QRect inside(native_->geometry().topLeft(), QSize(content_->width(), content_->height() + contentTop()));
+  const QRect frame = inside.marginsAdded(margins);
+  const auto shift = [](int low, int high, int areaLow, int areaHigh) {
+    if (high > areaHigh) return std::max(areaLow - low, areaHigh - high);
+    if (low < areaLow) return areaLow - low;
+    return 0;
+  };
+  const int dx = shift(frame.left(), frame.right(), area.left(), area.right());
+  const int dy = shift(frame.top(), frame.bottom(), area.top(), area.bottom());
+  // A hidden window is placed by its inside from now on, whatever its frame turns out to be.
+  if (dx != 0 || dy != 0 || !native_->isVisible()) native_->setGeometry(inside.translated(dx, dy));
+}
+
+void Window::centreOn(QScreen* screen) {
+  if (!screen) return;
+  native_->winId();
+  native_->windowHandle()->setScreen(screen);
+  const QRect area = screen->availableGeometry();
+  const QMargins m = frameMarginsOf(native_);
+  const QSize outer = native_->size().grownBy(m);
+  const QPoint frameAt(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  native_->setGeometry(QRect(frameAt + QPoint(m.left(), m.top()), native_->size()));
+}
+
 void Window::SetSize(int width, int height) {
   if (!resizable_ && constructed_) {
     // Code may size a window the user cannot.
@@ -214,6 +277,9 @@ void Window::SetSize(int width, int height) {
   }
   width = std::clamp(width, minWidth_, maxWidth_);
   height = std::clamp(height, minHeight_, maxHeight_);
+  // The layout first learns the content's new size: a window is never made smaller than the minimum
+  // its layout last worked out.
+  if (native_->layout()) native_->layout()->activate();
   native_->resize(width, height + contentTop());
   if (native_->layout()) native_->layout()->activate();
   // A hidden window lays itself out only when shown; its content takes the size now.
@@ -258,8 +324,14 @@ void Window::ShowWithin(Window& parent) {
     native_->winId();
     parent.native_->winId();
     native_->windowHandle()->setTransientParent(parent.native_->windowHandle());
-    const QRect over = parent.native_->geometry();
-    native_->move(over.x() + (over.width() - native_->width()) / 2, over.y() + (over.height() - native_->height()) / 3);
+    if (centredOnScreen_) {
+      // Where the user is looking: the screen of the window that shows it.
+      centreOn(parent.screenOn());
+    } else {
+      const QRect over = parent.native_->geometry();
+      native_->move(over.x() + (over.width() - native_->width()) / 2,
+                    over.y() + (over.height() - native_->height()) / 3);
+    }
   }
   Show();
 }
@@ -345,6 +417,11 @@ void Window::applySettings(const QJsonObject& d) {
     content_->setFixedSize(width, height);
   }
   SetSize(width, height);
+  // Centred on the main screen, frame included, and within a window on that window's screen.
+  if (d.value("placement").toString() == QLatin1String("main screen centre")) {
+    centredOnScreen_ = true;
+    centreOn(QGuiApplication::primaryScreen());
+  }
   // Placement 2: centred on the main screen.
   if (d.value("placement").toInt(0) == 2) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

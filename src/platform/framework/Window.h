@@ -5,6 +5,7 @@
 #include "platform/framework/FolderItem.h"
 
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 class QEventLoop;
 class QMainWindow;
 class QObject;
+class QScreen;
 class QWidget;
 class QTimer;
 class MenuBar;
@@ -46,6 +48,11 @@ public:
   int MaxHeight() const { return maxHeight_; }
   bool Resizable() const { return resizable_; }
   bool Visible() const;
+  // The largest content area whose window, frame and menu bar included, fits the available area of the
+  // screen the window is on.
+  QSize ContentRoomOnScreen() const;
+  // Moves the window, frame included, as little as it takes to lie wholly on its screen's available area.
+  void KeepOnScreen();
 
   void Show();
   // Shows the window application-modal and returns at once; a thread waits for it with WaitForClose.
@@ -182,6 +189,8 @@ private:
   friend class ContentArea;
   void applySettings(const QJsonObject& description);
   int contentTop() const;
+  QScreen* screenOn() const;
+  void centreOn(QScreen* screen);
   Control& createControl(const QJsonObject& design, const QString& name, int index);
   void contentResized(const QSize& oldSize, const QSize& newSize);
   void handleCloseRequest(bool& accept);
@@ -204,6 +213,7 @@ private:
   QString dropType_;
   int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 32000, maxHeight_ = 32000;
   bool resizable_ = true;
+  bool centredOnScreen_ = false;
   bool constructed_ = false;
   bool closed_ = false;
   bool inResize_ = false;
