@@ -183,8 +183,6 @@ public:
   void ThumbCanvas_MouseDrag(int index, int x, int y);
   void ThumbCanvas_Paint(int index, Graphics& g);
   bool ThumbText_MouseDown(int index, int x, int y);
-  // The cell rollover play started last, -1 for none.
-  int RolloverCell() const { return rolloverCell_; }
 
   // Thumbnail contextual commands and the single-movie window's opening (MainWindowFileCommands.cpp)
   void ThumbContextualMenu_Open();

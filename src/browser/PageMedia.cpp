@@ -34,11 +34,6 @@ bool IsSoundOnly(const MoviePlayer& player) {
   return movie && movie->MovieHeight() == 0;
 }
 
-bool IsMovieFile(const FolderItem& item) {
-  if (movieFileTest()) return movieFileTest()(item);
-  return IsMovieFileMBS(item);
-}
-
 std::vector<bool> AreMovieFiles(const std::vector<FolderItem>& items) {
   return AreMovieFilesMBS(items, movieFileTest());
 }

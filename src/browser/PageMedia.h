@@ -18,9 +18,8 @@ bool HasMovie(const MoviePlayer& player);
 // A movie without a video track.
 bool IsSoundOnly(const MoviePlayer& player);
 
-// The crawl's movie-file test; tests put a fast stand-in in its place (null restores the real one).
-bool IsMovieFile(const FolderItem& item);
-// The same test over a batch, in parallel on the media workers.
+// The crawl's movie-file test over a batch, in parallel on the media workers; tests put a fast
+// stand-in in its place (null restores the real one).
 std::vector<bool> AreMovieFiles(const std::vector<FolderItem>& items);
 // The stand-in is asked file by file inside the real batch, on the workers: it must be thread-safe.
 void SetMovieFileTest(std::function<bool(const FolderItem&)> test);

@@ -56,11 +56,6 @@ QString ColumnListBox::Heading(int column) const {
   return Tree()->headerItem()->text(column);
 }
 
-void ColumnListBox::SetHeading(int column, const QString& text) {
-  checkColumn(column);
-  Tree()->headerItem()->setText(column, text);
-}
-
 bool ColumnListBox::HasHeading() const { return !Tree()->isHeaderHidden(); }
 
 int ColumnListBox::ColumnWidth(int column) const {

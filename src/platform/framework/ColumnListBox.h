@@ -21,7 +21,6 @@ public:
   QString Cell(int row, int column) const;
   void SetCell(int row, int column, const QString& text);
   QString Heading(int column) const;
-  void SetHeading(int column, const QString& text);
   bool HasHeading() const;
   int ColumnWidth(int column) const;
 

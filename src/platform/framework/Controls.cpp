@@ -499,11 +499,6 @@ void ListBox::AddRow(const QString& text) {
   List()->addItem(item);
 }
 
-void ListBox::RemoveRow(int row) {
-  if (row < 0 || row >= ListCount()) throw OutOfBoundsException();
-  delete List()->takeItem(row);
-}
-
 void ListBox::DeleteAllRows() { List()->clear(); }
 int ListBox::ListCount() const { return List()->count(); }
 

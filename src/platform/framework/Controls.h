@@ -136,7 +136,6 @@ public:
   ListBox(Window& owner, const QString& name, int index);
 
   void AddRow(const QString& text);
-  void RemoveRow(int row);
   void DeleteAllRows();
   int ListCount() const;
   int ListIndex() const; // -1 when no row is selected

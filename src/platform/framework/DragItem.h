@@ -26,7 +26,6 @@ public:
   Operation OfferedOperation() const { return operation_; }
   void SetMouseCursor(std::optional<QCursor> cursor) { cursor_ = std::move(cursor); }
   const std::optional<QCursor>& MouseCursor() const { return cursor_; }
-  QRect Bounds() const { return bounds_; }
 
   // Runs the drag until the drop or until the user gives up; modal.
   Outcome Drag();

@@ -49,11 +49,6 @@ void Graphics::DrawRect(int x, int y, int width, int height) {
   painter_.setBrush(Qt::NoBrush);
 }
 
-void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
-  usePen();
-  painter_.drawLine(x1, y1, x2, y2);
-}
-
 void Graphics::useFont() {
   QFont font = baseFont_;
   if (!TextFont.isEmpty()) font.setFamily(TextFont);
@@ -77,8 +72,4 @@ void Graphics::DrawPicture(const Picture& picture, int x, int y) { painter_.draw
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y, int width, int height) {
   painter_.drawImage(QRect(x, y, width, height), picture.Image());
-}
-
-void Graphics::ClearRect(int x, int y, int width, int height) {
-  painter_.fillRect(x, y, width, height, painter_.background());
 }

@@ -50,13 +50,11 @@ public:
 
   void FillRect(int x, int y, int width, int height);
   void DrawRect(int x, int y, int width, int height);
-  void DrawLine(int x1, int y1, int x2, int y2);
   void DrawString(const QString& text, int x, int baselineY);
   // The width of text drawn in the current font, size and weight.
   int StringWidth(const QString& text);
   void DrawPicture(const Picture& picture, int x, int y);
   void DrawPicture(const Picture& picture, int x, int y, int width, int height);
-  void ClearRect(int x, int y, int width, int height);
   QPainter& Painter() { return painter_; }
 
 private:

@@ -16,5 +16,3 @@ ScreenInfo Screen(int index) {
   const QRect r = screen->geometry();
   return {r.x(), r.y(), r.width(), r.height()};
 }
-
-int ScreenCount() { return int(QGuiApplication::screens().size()); }

@@ -9,4 +9,3 @@ struct ScreenInfo {
 };
 
 ScreenInfo Screen(int index);
-int ScreenCount();

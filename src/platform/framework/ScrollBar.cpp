@@ -38,8 +38,6 @@ ScrollBar::ScrollBar(Window& owner, const QString& name, int index) : Control(ow
 }
 
 int ScrollBar::Minimum() const { return bar(*this)->minimum(); }
-// A minimum above the maximum raises the maximum with it, as Qt does.
-void ScrollBar::SetMinimum(int minimum) { bar(*this)->setMinimum(minimum); }
 int ScrollBar::Maximum() const { return bar(*this)->maximum(); }
 void ScrollBar::SetMaximum(int maximum) { bar(*this)->setMaximum(maximum); }
 int ScrollBar::Value() const { return bar(*this)->value(); }

@@ -12,7 +12,6 @@ public:
   ScrollBar(Window& owner, const QString& name, int index);
 
   int Minimum() const;
-  void SetMinimum(int minimum);
   int Maximum() const;
   void SetMaximum(int maximum);
   int Value() const;

@@ -64,13 +64,6 @@ int Slider::valueAt(int x) const {
   return minimum_ + int(fraction * (maximum_ - minimum_) + 0.5);
 }
 
-void Slider::SetMinimum(int value) {
-  minimum_ = value;
-  if (maximum_ < minimum_) maximum_ = minimum_;
-  SetValue(value_);
-  Refresh();
-}
-
 void Slider::SetMaximum(int value) {
   maximum_ = std::max(value, minimum_);
   SetValue(value_);

@@ -13,7 +13,6 @@ public:
   Slider(Window& owner, const QString& name, int index);
 
   int Minimum() const { return minimum_; }
-  void SetMinimum(int value);
   int Maximum() const { return maximum_; }
   void SetMaximum(int value);
   // Kept within Minimum..Maximum.

@@ -21,11 +21,6 @@ void Timer::SetMode(int mode) {
   apply();
 }
 
-void Timer::SetPeriod(int ms) {
-  period_ = std::max(1, ms);
-  apply();
-}
-
 void Timer::Reset() { apply(); }
 
 void Timer::apply() {

@@ -20,7 +20,6 @@ public:
   int Mode() const { return mode_; }
   void SetMode(int mode);
   int Period() const { return period_; }
-  void SetPeriod(int ms);
   // Starts the period again from now.
   void Reset();
 

@@ -42,7 +42,6 @@ public:
   Movie(FolderItem file, MovieFacts facts);
 
   FolderItem File() const { return file_; }
-  const MovieFacts& Facts() const { return facts_; }
 
   int BaseMovieWidth() const { return facts_.width; }
   int BaseMovieHeight() const { return facts_.height; }

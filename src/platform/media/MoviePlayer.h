@@ -53,7 +53,6 @@ public:
   // Steps one frame forward (1) or back (-1) and stays paused.
   void StepMBS(int frames);
 
-  bool Muted() const { return muted_; }
   void SetMuted(bool muted);
 
   bool HasEngine() const { return engine_ != nullptr; }

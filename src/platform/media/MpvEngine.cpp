@@ -290,12 +290,6 @@ void MpvEngine::Seek(double seconds) {
 
 bool MpvEngine::Seeking() const { return d_->seeking; }
 
-void MpvEngine::FrameStep(int direction) {
-  const char* cmd[] = {direction < 0 ? "frame-back-step" : "frame-step", nullptr};
-  d_->seeking = true;
-  if (mpv_command_async(d_->mpv, SeekReplyId, cmd) < 0) d_->seeking = false;
-}
-
 double MpvEngine::TimePos() const { return d_->timePos; }
 bool MpvEngine::EofReached() const { return d_->eof; }
 
@@ -526,5 +520,4 @@ void Clear() {
 int TrimsAtRest() { return restTrims.load(); }
 
 void SetAudioOutput(const QString& ao) { audioOutput() = ao; }
-QString AudioOutput() { return audioOutput(); }
 } // namespace MpvEnginePool

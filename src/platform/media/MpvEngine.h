@@ -33,7 +33,6 @@ public:
   // An exact seek; Seeking() stays true until mpv has shown the new position.
   void Seek(double seconds);
   bool Seeking() const;
-  void FrameStep(int direction);
 
   double TimePos() const;
   bool EofReached() const;
@@ -95,5 +94,4 @@ constexpr int RestMs = 2000;
 int TrimsAtRest();
 // The audio output mpv uses ("null" in tests); empty for the desktop's default.
 void SetAudioOutput(const QString& ao);
-QString AudioOutput();
 } // namespace MpvEnginePool
