@@ -53,18 +53,20 @@ void MainWindow::BindEvents() {
     b.Open = [this] { RenameButton_Open(); };
     b.Action = [this] { RenameButton_Action(); };
   });
-  Bind<ESToolbarButton>("ExportButton", [this](ESToolbarButton& b) { b.Open = [this] { ExportButton_Open(); }; });
+  Bind<ESToolbarButton>("ExportButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { ExportButton_Open(); };
+    b.Action = [this] { ExportButton_Action(); };
+  });
   Bind<ESToolbarSeparator>("SpaceButton2", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton2_Open(); }; });
-  Bind<ESToolbarButton>("ExportiTunesButton",
-                        [this](ESToolbarButton& b) { b.Open = [this] { ExportiTunesButton_Open(); }; });
+  Bind<ESToolbarButton>("ExportiTunesButton", [this](ESToolbarButton& b) {
+    b.Open = [this] { ExportiTunesButton_Open(); };
+    b.Action = [this] { ExportiTunesButton_Action(); };
+  });
   Bind<ESToolbarButton>("OpeniPodButton", [this](ESToolbarButton& b) {
     b.Open = [this] { OpeniPodButton_Open(); };
     b.Action = [this] { OpeniPodButton_Action(); };
   });
   Bind<ESToolbarSeparator>("SpaceButton3", [this](ESToolbarSeparator& s) { s.Open = [this] { SpaceButton3_Open(); }; });
-  Bind<ESToolbarButton>("ExportButton", [this](ESToolbarButton& b) { b.Action = [this] { ExportButton_Action(); }; });
-  Bind<ESToolbarButton>("ExportiTunesButton",
-                        [this](ESToolbarButton& b) { b.Action = [this] { ExportiTunesButton_Action(); }; });
   Bind<ESToolbarButton>("OpeniPhotoButton", [this](ESToolbarButton& b) {
     b.Open = [this] { OpeniPhotoButton_Open(); };
     b.Action = [this] { OpeniPhotoButton_Action(); };
