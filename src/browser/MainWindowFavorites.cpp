@@ -4,6 +4,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/Resources.h"
 #include "sources/FavoritesFile.h"
@@ -38,10 +39,8 @@ void MainWindow::ReadFavsFile() {
       favsDamagedBytes_ = data;
       throw OutOfBoundsException("the favorites file is damaged");
     }
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Read Favs");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Read Favs");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Read Favs");
   }
 }
 
@@ -80,10 +79,8 @@ void MainWindow::WriteFavFile() {
     if (!file.WriteReplacing(FavoritesFile::Encode(App().ShortVersion(), favorites)))
       throw NilObjectException("the favorites file could not be written");
     favsOnDisk_ = std::move(favorites);
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in Write Favs");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in Write Favs");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("Write Favs");
   }
 }
 
@@ -111,20 +108,16 @@ void MainWindow::CreateFavsAlias() {
     Module1.currentFav = row;
     ListBox1().SetListIndex(row);
     FavNameField().SetText(Module1.aFavsAlias(row, 1));
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in CreateFavsAlias");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in CreateFavsAlias");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("CreateFavsAlias");
   }
 }
 
 void MainWindow::CreateFavsAlias(const FolderItem& folder) {
   try {
     appendFavorite(folder);
-  } catch (const NilObjectException&) {
-    MsgBox("NilObject in CreateFavsAlias");
-  } catch (const OutOfBoundsException&) {
-    MsgBox("OutOfBounds in CreateFavsAlias");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("CreateFavsAlias");
   }
 }
 

@@ -1,8 +1,9 @@
 #include "export/ExportSettingsFile.h"
 
 #include "platform/desktop/MacAlias.h"
-#include "platform/framework/Dialogs.h"
 #include "platform/framework/Faults.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 
 #include <QDir>
@@ -38,10 +39,8 @@ QByteArray readRegularFile(const FolderItem& file, bool& damaged) {
 template <class Body> void guarded(const char* place, Body body) {
   try {
     body();
-  } catch (const NilObjectException&) {
-    MsgBox(QString("NilObject in ") + place);
-  } catch (const OutOfBoundsException&) {
-    MsgBox(QString("OutOfBounds in ") + place);
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn(place);
   }
 }
 
