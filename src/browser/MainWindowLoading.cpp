@@ -1,5 +1,6 @@
 #include "browser/LoadingProgress.h"
 #include "browser/MainWindow.h"
+#include "browser/MovieList.h"
 #include "browser/PageMedia.h"
 
 #include "platform/desktop/FinderLabel.h"
@@ -7,8 +8,6 @@
 #include "platform/framework/Dialogs.h"
 #include "shell/Module1.h"
 
-#include <QFile>
-#include <algorithm>
 #include <deque>
 #include <dirent.h>
 #include <set>
@@ -16,37 +15,10 @@
 #include <utility>
 
 namespace {
-constexpr int ListRoom = 10001;
-
 // Files wait in a batch for the movie test, which runs them on the media layer's workers.
 constexpr size_t TestBatch = 256;
 
 using FolderIdentity = std::pair<dev_t, ino_t>;
-
-// One entry of a folder: its name as the file system holds it, and its type when the listing gives it.
-struct Entry {
-  QByteArray name;
-  QString key; // for the order only
-  unsigned char type;
-};
-
-// A folder's entries, sorted by name with case ignored: Linux lists a folder in no fixed order.
-std::vector<Entry> SortedEntries(DIR* dir) {
-  std::vector<Entry> entries;
-  while (dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    QByteArray bytes(name);
-    QString key = QFile::decodeName(bytes);
-    entries.push_back({std::move(bytes), std::move(key), entry->d_type});
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const int folded = a.key.compare(b.key, Qt::CaseInsensitive);
-    if (folded != 0) return folded < 0;
-    return a.key != b.key ? a.key < b.key : a.name < b.name;
-  });
-  return entries;
-}
 
 // What an entry is, following a link; one stat only when the listing leaves it open.
 enum class Kind { File, Folder, Other, Gone };
@@ -64,15 +36,6 @@ Kind KindOf(const QByteArray& path, unsigned char listed, bool& isLink) {
   if (S_ISREG(info.st_mode)) return Kind::File;
   if (S_ISDIR(info.st_mode)) return Kind::Folder;
   return Kind::Other;
-}
-
-void StoreMovie(const FolderItem& item, int& n) {
-  // Past the room made before the crawl, both lists grow rather than drop a movie.
-  if (n > Module1.MovieFolderitem.Ubound()) Module1.MovieFolderitem.Redim(std::max(2 * n, ListRoom) - 1);
-  if (n > Module1.MovieFolderItemLabel.Ubound()) Module1.MovieFolderItemLabel.Redim(std::max(2 * n, ListRoom) - 1);
-  Module1.MovieFolderitem(n) = item;
-  Module1.MovieFolderItemLabel(n) = FinderLabelMBS(item);
-  ++n;
 }
 } // namespace
 
@@ -103,10 +66,7 @@ class CrawlEnd {
 public:
   explicit CrawlEnd(int& n) : n_(n) {}
   ~CrawlEnd() {
-    Module1.MovieFolderitem.Redim(n_ - 1);
-    if (Module1.MovieFolderItemLabel.Ubound() < ListRoom - 1) Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
-    Module1.FirstMovie = 0;
-    Module1.TotalMovies = n_;
+    MovieList::Finish(n_);
     Module1.CancelList = false;
   }
   CrawlEnd(const CrawlEnd&) = delete;
@@ -128,7 +88,7 @@ void MainWindow::Crawl(const FolderItem& folder) {
   auto testPending = [&] {
     const std::vector<bool> movies = PageMedia::AreMovieFiles(pending);
     for (size_t i = 0; i < pending.size(); ++i)
-      if (movies[i]) StoreMovie(pending[i], n);
+      if (movies[i]) MovieList::Store(pending[i], n, FinderLabelMBS(pending[i]));
     pending.clear();
   };
 
@@ -139,10 +99,10 @@ void MainWindow::Crawl(const FolderItem& folder) {
     // A tree that leads back into itself is walked once.
     const bool fresh =
         fstat(dirfd(dir), &folderInfo) == 0 && walked.insert({folderInfo.st_dev, folderInfo.st_ino}).second;
-    const std::vector<Entry> entries = fresh ? SortedEntries(dir) : std::vector<Entry>();
+    const std::vector<FolderEntry> entries = fresh ? SortedEntries(dir) : std::vector<FolderEntry>();
     closedir(dir);
     const QByteArray prefix = folderPath.endsWith('/') ? folderPath : folderPath + '/';
-    for (const Entry& entry : entries) {
+    for (const FolderEntry& entry : entries) {
       YieldToEventLoop();
       // After a cancel, or once the window has closed, every further entry would only be skipped.
       if (Module1.CancelList || IsClosed()) {
@@ -200,10 +160,7 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
   LoadingProgressShown progress(*this);
   // A Cancel left over from a page change must not cut this load short.
   Module1.CancelList = false;
-  Module1.MovieFolderitem.Redim(-1);
-  Module1.MovieFolderItemLabel.Redim(-1);
-  Module1.MovieFolderitem.Redim(ListRoom - 1);
-  Module1.MovieFolderItemLabel.Redim(ListRoom - 1);
+  MovieList::Reset();
   Crawl(folder);
   if (IsClosed()) return;
   folderShown_ = true;

@@ -12,15 +12,18 @@ void Reset() {
   Module1.MovieFolderItemLabel.Redim(Room - 1);
 }
 
-void Store(const FolderItem& item, int& n) {
+void Store(const FolderItem& item, int& n, int label) {
+  // Past the room made before the load, both lists grow rather than drop a movie.
   if (n > Module1.MovieFolderitem.Ubound()) Module1.MovieFolderitem.Redim(std::max(2 * n, Room) - 1);
   if (n > Module1.MovieFolderItemLabel.Ubound()) Module1.MovieFolderItemLabel.Redim(std::max(2 * n, Room) - 1);
   Module1.MovieFolderitem(n) = item;
+  Module1.MovieFolderItemLabel(n) = label;
   ++n;
 }
 
 void Finish(int n) {
   Module1.MovieFolderitem.Redim(n - 1);
+  if (Module1.MovieFolderItemLabel.Ubound() < Room - 1) Module1.MovieFolderItemLabel.Redim(Room - 1);
   Module1.FirstMovie = 0;
   Module1.TotalMovies = n;
 }

@@ -191,20 +191,30 @@ bool FolderItem::ReadRegular(QByteArray& data, qint64 maxBytes, int* error) cons
   return ok;
 }
 
+std::vector<FolderEntry> SortedEntries(DIR* dir) {
+  std::vector<FolderEntry> entries;
+  while (dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    QByteArray bytes(name);
+    QString key = QFile::decodeName(bytes);
+    entries.push_back({std::move(bytes), std::move(key), entry->d_type});
+  }
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    const int folded = a.key.compare(b.key, Qt::CaseInsensitive);
+    if (folded != 0) return folded < 0;
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
+  });
+  return entries;
+}
+
 std::vector<QString> SortedEntryNames(const QString& folderPath) {
   std::vector<QString> names;
   DIR* dir = opendir(QFile::encodeName(folderPath).constData());
   if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    const QString name = QFile::decodeName(entry->d_name);
-    if (name == "." || name == "..") continue;
-    names.push_back(name);
-  }
+  for (FolderEntry& entry : SortedEntries(dir))
+    names.push_back(std::move(entry.key));
   closedir(dir);
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-  });
   return names;
 }
 

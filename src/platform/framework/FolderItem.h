@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <atomic>
 #include <cstdint>
+#include <dirent.h>
 #include <memory>
 #include <vector>
 
@@ -93,8 +94,17 @@ private:
   QByteArray native_;
 };
 
-// A folder's entry names, sorted by name with case ignored: Linux lists a folder in no fixed order.
-// Empty for anything unreadable.
+// One entry of a folder: its name as the file system holds it, and its type when the listing gives it
+// (a DT_ value; DT_UNKNOWN when it does not).
+struct FolderEntry {
+  QByteArray name;
+  QString key; // the name as text, for the order only
+  unsigned char type;
+};
+// The entries of an open folder but "." and "..", sorted by name with case ignored: Linux lists a
+// folder in no fixed order.
+std::vector<FolderEntry> SortedEntries(DIR* dir);
+// The same entries' names; empty for anything unreadable.
 std::vector<QString> SortedEntryNames(const QString& folderPath);
 
 // The user's folders the program writes into.
