@@ -16,6 +16,23 @@ public:
   ShownCursor& operator=(const ShownCursor&) = delete;
 };
 
+// What both kinds of options set: the title (the prompt when there is none), the prompt above the name
+// unless the title says it already, the action button's caption and the folder shown first.
+template <class Options> void applyOptions(QFileDialog& dialog, const Options& options) {
+  dialog.setWindowTitle(options.Title.isEmpty() ? options.Prompt : options.Title);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (!options.Prompt.isEmpty() && options.Prompt != dialog.windowTitle())
+    dialog.setLabelText(QFileDialog::FileName, options.Prompt);
+  if (!options.ActionButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Accept, options.ActionButtonCaption);
+  if (!options.InitialFolder.IsNil()) dialog.setDirectory(options.InitialFolder.NativePath());
+}
+
+// What the user chose; nil when the dialog was cancelled.
+FolderItem chosenItem(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FolderItem();
+  return FolderItem(dialog.selectedFiles().constFirst());
+}
+
 class QtDialogs final : public Dialogs {
 public:
   void Message(const QString& text) override {
@@ -44,16 +61,11 @@ public:
   }
 
   FolderItem SelectFolder(const SelectFolderOptions& options) override {
-    QFileDialog dialog(dialogParent(), options.Title.isEmpty() ? options.Prompt : options.Title);
+    QFileDialog dialog(dialogParent());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (!options.Prompt.isEmpty() && options.Prompt != dialog.windowTitle())
-      dialog.setLabelText(QFileDialog::FileName, options.Prompt);
-    if (!options.ActionButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Accept, options.ActionButtonCaption);
-    if (!options.InitialFolder.IsNil()) dialog.setDirectory(options.InitialFolder.NativePath());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FolderItem();
-    return FolderItem(dialog.selectedFiles().constFirst());
+    applyOptions(dialog, options);
+    return chosenItem(dialog);
   }
 
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override {
@@ -63,18 +75,13 @@ public:
   }
 
   FolderItem SaveAs(const SaveAsOptions& options) override {
-    QFileDialog dialog(dialogParent(), options.Title.isEmpty() ? options.Prompt : options.Title);
+    QFileDialog dialog(dialogParent());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (!options.Prompt.isEmpty() && options.Prompt != dialog.windowTitle())
-      dialog.setLabelText(QFileDialog::FileName, options.Prompt);
-    if (!options.ActionButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Accept, options.ActionButtonCaption);
-    if (!options.InitialFolder.IsNil()) dialog.setDirectory(options.InitialFolder.NativePath());
+    applyOptions(dialog, options);
     dialog.selectFile(options.SuggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FolderItem();
-    return FolderItem(dialog.selectedFiles().constFirst());
+    return chosenItem(dialog);
   }
 
   FolderItem OpenFile(const QString& prompt) override {
