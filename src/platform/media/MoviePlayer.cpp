@@ -192,12 +192,7 @@ void MoviePlayer::makeRoomForEngine() {
   for (int guard = 0; MpvEnginePool::InUseCount() >= MpvEnginePool::MaxLiveEngines && !holders.empty() &&
                       guard < MpvEnginePool::MaxLiveEngines;
        ++guard) {
-    MoviePlayer* oldest = holders.front();
-    if (oldest->playing_)
-      oldest->Stop();
-    else
-      oldest->releaseEngine();
-    forgetHolder(oldest);
+    holders.front()->giveUpEngine();
   }
 }
 
@@ -221,6 +216,14 @@ bool MoviePlayer::takeEngine() {
   engine_->SetSpeed(rate_ > 0 ? rate_ : 1);
   engine_->Load(movie_->File().NativeBytes(), movie_->Position());
   return true;
+}
+
+void MoviePlayer::giveUpEngine() {
+  if (playing_)
+    Stop();
+  else
+    releaseEngine();
+  forgetHolder(this);
 }
 
 void MoviePlayer::releaseEngine() {
@@ -465,14 +468,8 @@ void MoviePlayer::barDrag(int x) {
 
 void MoviePlayer::ReleaseAllEngines() {
   auto& holders = engineHolders();
-  while (!holders.empty()) {
-    MoviePlayer* holder = holders.front();
-    if (holder->playing_)
-      holder->Stop();
-    else
-      holder->releaseEngine();
-    forgetHolder(holder);
-  }
+  while (!holders.empty())
+    holders.front()->giveUpEngine();
   MpvEnginePool::Clear();
 }
 

@@ -79,6 +79,8 @@ private:
   bool takeEngine();
   static void makeRoomForEngine();
   void releaseEngine();
+  // Stopped when playing, its engine given back either way; no longer a holder.
+  void giveUpEngine();
   void engineFrame();
   void engineState();
   void backwardTick();
