@@ -64,11 +64,11 @@ const char* const safeOptions[][2] = {
     {"demuxer", "lavf"},
 };
 
-// The desktop's sound servers in mpv's own order, without its last resort, SDL: SDL's audio is one
-// process-wide subsystem that each player starts and stops with no lock, so players opening and closing
-// audio at once on a desktop without sound call through its cleared driver table and crash, or wait
-// for ever on its hotplug thread. When none of these opens, audio-fallback-to-null plays in silence.
-constexpr char desktopAudioOutputs[] = "pipewire,pulse,alsa,jack";
+// The desktop's sound servers in mpv's own order, without JACK and SDL: each keeps process-wide state
+// that its players start and stop with no lock, so players opening and closing audio at once on a
+// desktop without sound crash through SDL's cleared driver table, or wait for ever on SDL's hotplug
+// thread or JACK's message thread. When none of these opens, audio-fallback-to-null plays in silence.
+constexpr char desktopAudioOutputs[] = "pipewire,pulse,alsa";
 
 QString& audioOutput() {
   static QString ao;
