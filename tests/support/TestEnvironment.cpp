@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/framework/Runtime.h"
+#include "platform/media/MpvEngine.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
 #include "support/ScriptedDialogs.h"
@@ -71,6 +72,8 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
   Startup::InitFileTypes();
   Startup::NewAppInstance();
   ScriptedDialogs::Install();
+  // Players play in silence unless a test asks for the desktop's output.
+  MpvEnginePool::SetAudioOutput("null");
   UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
 }
 

@@ -64,6 +64,12 @@ const char* const safeOptions[][2] = {
     {"demuxer", "lavf"},
 };
 
+// The desktop's sound servers in mpv's own order, without JACK and SDL: each keeps process-wide state
+// that its players start and stop with no lock, so players opening and closing audio at once on a
+// desktop without sound crash through SDL's cleared driver table, or wait for ever on SDL's hotplug
+// thread or JACK's message thread. When none of these opens, audio-fallback-to-null plays in silence.
+constexpr char desktopAudioOutputs[] = "pipewire,pulse,alsa";
+
 QString& audioOutput() {
   static QString ao;
   return ao;
@@ -124,8 +130,8 @@ std::unique_ptr<MpvEngine> MpvEngine::Create() {
   if (!d->mpv) return nullptr;
   for (const auto& option : safeOptions)
     mpv_set_option_string(d->mpv, option[0], option[1]);
-  const QByteArray ao = audioOutput().toUtf8();
-  if (!ao.isEmpty()) mpv_set_option_string(d->mpv, "ao", ao.constData());
+  const QByteArray ao = audioOutput().isEmpty() ? QByteArray(desktopAudioOutputs) : audioOutput().toUtf8();
+  mpv_set_option_string(d->mpv, "ao", ao.constData());
   if (mpv_initialize(d->mpv) < 0) {
     mpv_terminate_destroy(d->mpv);
     return nullptr;

@@ -92,6 +92,7 @@ void Clear();
 // file goes back to the system; the number of times that happened.
 constexpr int RestMs = 2000;
 int TrimsAtRest();
-// The audio output mpv uses ("null" in tests); empty for the desktop's default.
+// The audio output mpv uses ("null" in tests); empty for the desktop's sound server, or silence
+// without one.
 void SetAudioOutput(const QString& ao);
 } // namespace MpvEnginePool
