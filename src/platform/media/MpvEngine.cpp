@@ -526,4 +526,5 @@ void Clear() {
 int TrimsAtRest() { return restTrims.load(); }
 
 void SetAudioOutput(const QString& ao) { audioOutput() = ao; }
+QString AudioOutput() { return audioOutput(); }
 } // namespace MpvEnginePool

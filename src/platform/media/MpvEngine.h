@@ -95,4 +95,5 @@ int TrimsAtRest();
 // The audio output mpv uses ("null" in tests); empty for the desktop's sound server, or silence
 // without one.
 void SetAudioOutput(const QString& ao);
+QString AudioOutput();
 } // namespace MpvEnginePool
