@@ -578,4 +578,9 @@ void HideEncoderForTesting(const QString& name) {
   hiddenEncoders().insert(name);
 }
 
+void ShowHiddenEncodersForTesting() {
+  QMutexLocker lock(&hiddenLock);
+  hiddenEncoders().clear();
+}
+
 } // namespace Transcoder
