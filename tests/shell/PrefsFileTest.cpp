@@ -71,7 +71,10 @@ TEST(PrefsFile, AFileEndingAfterAGroupHoldsNothingOfTheRest) {
     EXPECT_EQ(r.count, 12) << groups;
     EXPECT_EQ(r.autoCheckVersion, false) << groups;
     EXPECT_EQ(r.group1.has_value(), groups >= 1) << groups;
-    if (r.group1) EXPECT_EQ(r.group1->extensions, "MOV");
+    if (groups >= 1) {
+      ASSERT_TRUE(r.group1) << groups;
+      EXPECT_EQ(r.group1->extensions, "MOV");
+    }
     EXPECT_EQ(r.playOnRollover.has_value(), groups >= 2) << groups;
     EXPECT_EQ(r.group3.has_value(), groups >= 3) << groups;
     EXPECT_FALSE(r.group4) << groups;
