@@ -150,6 +150,9 @@ void resetProgramState() {
   forgetQuit();
   FolderItem::SetNoReplaceRenameForTests(nullptr);
   Transcoder::ShowHiddenEncodersForTesting();
+  // No test hears a movie: the desktop's audio outputs probe sound devices there are none of here,
+  // and one of them can hang an engine's release.
+  MpvEnginePool::SetAudioOutput("null");
   UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
   UpdateCheck::SetTimeoutForTesting(0);
 
@@ -197,6 +200,7 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
   Startup::NewAppInstance();
   ScriptedDialogs::Install();
   UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
+  MpvEnginePool::SetAudioOutput("null");
   removeHome();
   testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
 }
