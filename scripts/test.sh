@@ -20,12 +20,36 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 export XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=offscreen
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 
+# Each test program run whole, once in order and once shuffled, several at a time: a test that
+# leaves state behind for the next fails here though it passes in a process of its own under ctest.
+run_whole() {
+  local dir=$1 program name failed=0
+  local -a pids=() names=()
+  for program in "$dir"/tests/test_*; do
+    [[ -f $program && -x $program ]] || continue
+    name=$(basename "$program")
+    (timeout 1800 "$program" && timeout 1800 "$program" --gtest_shuffle) >"$scratch/$name.log" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "== ${names[$i]} failed run whole:"
+      grep -E '^\[  FAILED  \]|Failure|a seed of' "$scratch/${names[$i]}.log" | head -40 || true
+      tail -n 20 "$scratch/${names[$i]}.log"
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
 run_suite() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  run_whole "$dir"
 }
 
 echo "== tests"

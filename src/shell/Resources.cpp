@@ -151,6 +151,11 @@ void InstallResourceFork(std::unique_ptr<ResourceFork> fork) {
   forks().builtIn = false;
 }
 
+void RestoreResourcesForTests() {
+  forks() = Forks();
+  cache() = Slots();
+}
+
 PictureRef iconback() { return picture(Siconback); }
 PictureRef iconbackMask() { return picture(SiconbackMask); }
 PictureRef iPodicon() { return picture(SiPodicon); }

@@ -24,6 +24,8 @@ public:
 ResourceFork& AppResources();
 // Tests replace the resources; null makes them unavailable.
 void InstallResourceFork(std::unique_ptr<ResourceFork> fork);
+// Tests put the built-in resources back, with nothing read yet.
+void RestoreResourcesForTests();
 
 // One accessor per resource. A picture is read once when present and looked up again while absent; a
 // text is read once whatever the lookup gave.

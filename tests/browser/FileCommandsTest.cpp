@@ -4,6 +4,7 @@
 #include "platform/desktop/FinderLabel.h"
 #include "playback/SingleWindow.h"
 #include "support/EventLoop.h"
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
@@ -21,17 +22,6 @@ struct AllMovies {
   }
   ~AllMovies() { PageMedia::SetMovieFileTest(nullptr); }
 };
-
-void Write(const QString& path, const QByteArray& content) {
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(content);
-}
-
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // The browser with the folder's files loaded and cell `cell` contextually clicked.
 MainWindow& Loaded(const QString& folder, int cell = 0) {

@@ -26,17 +26,15 @@
 namespace {
 const QString defaultExtensions = "JPG TXT PSD PICT TIF PDF PNG RTF GIF";
 
-QString prefsPath() { return SpecialFolder::Preferences().NativePath() + "/Kavindo/Kavindo Prefs"; }
-
 QByteArray readPrefs() {
-  QFile f(prefsPath());
+  QFile f(PrefsPath());
   f.open(QIODevice::ReadOnly);
   return f.readAll();
 }
 
 void writePrefsFile(const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(prefsPath()).path());
-  QFile f(prefsPath());
+  QDir().mkpath(QFileInfo(PrefsPath()).path());
+  QFile f(PrefsPath());
   f.open(QIODevice::WriteOnly | QIODevice::Truncate);
   f.write(bytes);
 }
@@ -118,7 +116,7 @@ TEST_F(Prefs, RestoreDefaultsWritesEveryFieldItsDefault) {
 
 TEST_F(Prefs, WithoutAFileNothingChanges) {
   EXPECT_FALSE(w->ReadPrefs());
-  EXPECT_FALSE(QFileInfo::exists(QFileInfo(prefsPath()).path())) << "reading creates no folder";
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(PrefsPath()).path())) << "reading creates no folder";
   EXPECT_EQ(w->Width(), 852);
   EXPECT_EQ(w->Height(), 480);
   EXPECT_TRUE(w->AutoNumMovies().Value());
@@ -214,7 +212,7 @@ TEST_F(Prefs, AFailedWriteSaysSoAndKeepsTheOldFile) {
 
   EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"NilObject in Write Prefs"});
   EXPECT_EQ(readPrefs(), old);
-  EXPECT_EQ(QDir(QFileInfo(prefsPath()).path()).entryList(QDir::Files), QStringList{"Kavindo Prefs"})
+  EXPECT_EQ(QDir(QFileInfo(PrefsPath()).path()).entryList(QDir::Files), QStringList{"Kavindo Prefs"})
       << "no scratch file left behind";
 }
 
@@ -247,13 +245,13 @@ TEST_F(Prefs, AStillDurationReadsAsStoredUnlessNegative) {
 }
 
 TEST_F(Prefs, APreferencesFileThatIsNoRegularFileIsNotRead) {
-  QDir().mkpath(QFileInfo(prefsPath()).path());
-  ASSERT_EQ(::mkfifo(QFile::encodeName(prefsPath()).constData(), 0600), 0);
+  QDir().mkpath(QFileInfo(PrefsPath()).path());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(PrefsPath()).constData(), 0600), 0);
   // Should the read wait for a writer, one comes and closes at once: the read then sees an empty file.
   std::atomic<bool> stop = false;
   std::thread writer([&] {
     while (!stop) {
-      const int fd = ::open(QFile::encodeName(prefsPath()).constData(), O_WRONLY | O_NONBLOCK);
+      const int fd = ::open(QFile::encodeName(PrefsPath()).constData(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) {
         ::close(fd);
         return;
@@ -267,5 +265,5 @@ TEST_F(Prefs, APreferencesFileThatIsNoRegularFileIsNotRead) {
   writer.join();
   EXPECT_TRUE(Module1.CrawlDeep);
   EXPECT_EQ(w->Width(), 852);
-  QFile::remove(prefsPath());
+  QFile::remove(PrefsPath());
 }

@@ -17,18 +17,19 @@ TEST(Toolbar, ItemsInTheirOrderWithCaptionsAndIcons) {
     QString name, caption;
     PictureRef icon, mask;
     bool enabled;
+    bool separator = false;
   };
   const std::vector<Expected> expected = {
       {"LoadButton", "Load", ref32(), ref32mask(), true},
       {"AddButton", "Add to Favorites", add32(), add32mask(), true},
-      {"SpaceButton", "", nullptr, nullptr, true},
+      {"SpaceButton", "", nullptr, nullptr, true, true},
       {"LastPageButton", "Last Page", back32(), back32mask(), true},
       {"NextPageButton", "Next Page", forwd32(), forwd32mask(), true},
-      {"SpaceButton2", "", nullptr, nullptr, true},
+      {"SpaceButton2", "", nullptr, nullptr, true, true},
       {"RenameButton", "Rename", edit32(), edit32mask(), true},
       {"ExportButton", "Export", open32(), open32mask(), true},
       {"ExportiTunesButton", "Export for iPod", encoding_32(), encoding_32_mask(), true},
-      {"SpaceButton3", "", nullptr, nullptr, true},
+      {"SpaceButton3", "", nullptr, nullptr, true, true},
       {"OpeniPodButton", "iPod Movies", iPodicon(), iPodicon_mask(), true},
       {"OpeniPhotoButton", "iPhoto Movies", iPhoto(), iPhoto_mask(), true},
   };
@@ -40,9 +41,11 @@ TEST(Toolbar, ItemsInTheirOrderWithCaptionsAndIcons) {
     EXPECT_EQ(items[i]->Name(), e.name) << i;
     EXPECT_EQ(items[i]->itemIndex, static_cast<int>(i) + 1) << e.name.toStdString();
     EXPECT_EQ(items[i]->caption, e.caption) << e.name.toStdString();
-    EXPECT_EQ(items[i]->IsSeparator(), e.icon == nullptr) << e.name.toStdString();
-    if (e.icon) {
-      ASSERT_TRUE(e.icon) << e.name.toStdString();
+    EXPECT_EQ(items[i]->IsSeparator(), e.separator) << e.name.toStdString();
+    if (!e.separator) {
+      // A button whose picture is missing fails here, not silently as a separator.
+      ASSERT_NE(e.icon, nullptr) << e.name.toStdString();
+      ASSERT_NE(e.mask, nullptr) << e.name.toStdString();
       EXPECT_EQ(items[i]->icon, e.icon) << e.name.toStdString();
       EXPECT_EQ(items[i]->iconMask, e.mask) << e.name.toStdString();
     }

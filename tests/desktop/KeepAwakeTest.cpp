@@ -1,11 +1,11 @@
 #include "platform/desktop/KeepAwake.h"
 #include "support/EventLoop.h"
+#include "support/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QGuiApplication>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,10 +45,8 @@ public:
 class KeepAwakeTest : public testing::Test {
 protected:
   void SetUp() override {
-    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForReadyRead(10000));
-    const QByteArray address = daemon.readLine().trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    const QByteArray address = UseSessionBus();
+    ASSERT_FALSE(address.isEmpty());
     service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QString::fromUtf8(address), "saver"));
     ASSERT_TRUE(service->isConnected());
     ASSERT_TRUE(service->registerService("org.freedesktop.ScreenSaver"));
@@ -57,12 +55,10 @@ protected:
   void TearDown() override {
     KeepAwake::End();
     RunEventLoop(50);
+    if (service) service->unregisterService("org.freedesktop.ScreenSaver");
     service.reset();
     QDBusConnection::disconnectFromBus("saver");
-    daemon.kill();
-    daemon.waitForFinished();
   }
-  QProcess daemon;
   ScreenSaver saver;
   std::unique_ptr<QDBusConnection> service;
 };

@@ -1,11 +1,11 @@
 #include "platform/desktop/FileManager.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 // Reveal against a file manager of the test's own on a private session bus.
@@ -27,12 +27,8 @@ public slots:
 class RevealTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus_.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return bus_.canReadLine(); }));
-    const QByteArray address = bus_.readLine().trimmed();
-    // Read once, at the first use of the session bus, which comes after this.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    const QByteArray address = UseSessionBus();
+    ASSERT_FALSE(address.isEmpty());
     service_ = QDBusConnection::connectToBus(QString::fromLatin1(address), "file-manager");
     ASSERT_TRUE(service_.isConnected());
     SetUrlOpener([this](const QUrl& url) {
@@ -42,16 +38,15 @@ protected:
   }
   void TearDown() override {
     SetUrlOpener(nullptr);
+    service_.unregisterService("org.freedesktop.FileManager1");
+    service_.unregisterObject("/org/freedesktop/FileManager1");
     QDBusConnection::disconnectFromBus("file-manager");
-    bus_.kill();
-    bus_.waitForFinished();
   }
   void Serve() {
     ASSERT_TRUE(service_.registerObject("/org/freedesktop/FileManager1", &manager_, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(service_.registerService("org.freedesktop.FileManager1"));
   }
 
-  QProcess bus_;
   QDBusConnection service_{QString()};
   FakeFileManager manager_;
   QList<QUrl> opened_;

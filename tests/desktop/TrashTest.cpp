@@ -1,5 +1,6 @@
 #include "platform/desktop/Trash.h"
 #include "support/FileBytes.h"
+#include "support/OwnVolume.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,29 +61,25 @@ TEST(MoveToTrash, AMissingFileIsReported) {
   EXPECT_FALSE(reason.isEmpty());
 }
 
-// /dev/shm's own trash: refused while .Trash-$uid is a plain file, used once it can be made.
+// A volume's own trash: refused while .Trash-$uid is a plain file, used once it can be made.
 TEST(MoveToTrash, AFileOnAnotherVolumeGoesToThatVolumesTrashOrStays) {
-  struct stat shm {
-  }, tmpDir{};
-  QTemporaryDir tmp;
-  if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(tmp.path()).constData(), &tmpDir) != 0 ||
-      shm.st_dev == tmpDir.st_dev)
-    GTEST_SKIP() << "no /dev/shm on another file system";
-  const QString volumeTrash = "/dev/shm/.Trash-" + QString::number(::getuid());
-  if (QFileInfo::exists(volumeTrash)) GTEST_SKIP() << volumeTrash.toStdString() << " exists already";
-  QTemporaryDir dir("/dev/shm/kavindo-trash-XXXXXX");
-  Write(dir.path() + "/clip.mov", "x");
+  const OwnVolume volume;
+  if (!volume.Mounted()) GTEST_SKIP() << volume.Error().toStdString();
+  const QString volumeTrash = volume.Path() + "/.Trash-" + QString::number(::getuid());
+  QDir().mkpath(volume.Path() + "/movies");
+  const QString clip = volume.Path() + "/movies/clip.mov";
+  Write(clip, "x");
 
   Write(volumeTrash, "not a folder");
   QString reason;
-  EXPECT_FALSE(MoveToTrash(FolderItem(dir.path() + "/clip.mov"), &reason));
+  EXPECT_FALSE(MoveToTrash(FolderItem(clip), &reason));
   EXPECT_FALSE(reason.isEmpty());
-  EXPECT_EQ(Read(dir.path() + "/clip.mov"), "x");
+  EXPECT_EQ(Read(clip), "x");
   QFile::remove(volumeTrash);
 
-  EXPECT_TRUE(MoveToTrash(FolderItem(dir.path() + "/clip.mov"), &reason)) << reason.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/clip.mov"));
+  EXPECT_TRUE(MoveToTrash(FolderItem(clip), &reason)) << reason.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(clip));
   EXPECT_EQ(Read(volumeTrash + "/files/clip.mov"), "x");
   EXPECT_TRUE(QFileInfo::exists(volumeTrash + "/info/clip.mov.trashinfo"));
-  QDir(volumeTrash).removeRecursively();
+  EXPECT_TRUE(Entries(HomeTrash() + "/files").isEmpty()) << "nothing went to the home trash";
 }

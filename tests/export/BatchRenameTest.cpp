@@ -1,5 +1,6 @@
 #include "RowsHelpers.h"
 
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
@@ -7,11 +8,6 @@
 #include <QMainWindow>
 
 namespace {
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QStringList Entries(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
 const QColor Red(255, 0, 0);

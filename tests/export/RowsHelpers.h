@@ -6,26 +6,13 @@
 #include "export/BatchRenameWindow.h"
 #include "platform/media/Movie.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/Input.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
-
-// Copies of one movie under the given names in dir.
-inline void CopyMovie(const QString& movie, const QString& dir, const QStringList& names) {
-  QDir().mkpath(dir);
-  for (const QString& name : names)
-    ASSERT_TRUE(QFile::copy(movie, dir + "/" + name)) << name.toStdString();
-}
-
-inline QStringList Numbered(int count) {
-  QStringList names;
-  for (int i = 0; i < count; ++i)
-    names << QString("m%1.mov").arg(i, 3, 10, QChar('0'));
-  return names;
-}
 
 // The folder loaded into the browser; perPage 0 lets the page hold every movie (up to 100).
 inline MainWindow& LoadIntoBrowser(const QString& dir, int perPage = 0) {

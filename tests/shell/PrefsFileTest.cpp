@@ -71,7 +71,8 @@ TEST(PrefsFile, AFileEndingAfterAGroupHoldsNothingOfTheRest) {
     EXPECT_EQ(r.count, 12) << groups;
     EXPECT_EQ(r.autoCheckVersion, false) << groups;
     EXPECT_EQ(r.group1.has_value(), groups >= 1) << groups;
-    if (r.group1) {
+    if (groups >= 1) {
+      ASSERT_TRUE(r.group1) << groups;
       EXPECT_EQ(r.group1->extensions, "MOV");
     }
     EXPECT_EQ(r.playOnRollover.has_value(), groups >= 2) << groups;

@@ -4,6 +4,7 @@
 #include "shell/Module1.h"
 #include "shell/UpdateCheck.h"
 #include "support/EventLoop.h"
+#include "support/PrefsBytes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString prefsPath() { return SpecialFolder::Preferences().NativePath() + "/Kavindo/Kavindo Prefs"; }
-
 QString makeLibrary(const QString& name) {
   const QString folder = TestEnvironment::Home() + "/" + name;
   QDir().mkpath(folder);
@@ -130,7 +129,7 @@ TEST_F(Settings, OkStoresEveryControlWritesTheFileAndCloses) {
   };
   for (const Case& c : {Case{"007", 7}, Case{"", 0}, Case{"-5", 0}, Case{"12x", 12}}) {
     SCOPED_TRACE(c.typed);
-    QFile::remove(prefsPath());
+    QFile::remove(PrefsPath());
     SettingsWindow& s = Open();
     s.LoopRadioButton().SetValue(true);
     s.DragMoveRadiobutton().SetValue(true);
@@ -153,7 +152,7 @@ TEST_F(Settings, OkStoresEveryControlWritesTheFileAndCloses) {
     EXPECT_EQ(Module1.ExtensionsString, " mov\nAVI ");
     EXPECT_FALSE(UpdateCheck::UnderWay());
     EXPECT_EQ(SettingsWindow::Existing(), nullptr);
-    EXPECT_TRUE(QFile::exists(prefsPath()));
+    EXPECT_TRUE(QFile::exists(PrefsPath()));
     RunEventLoop();
   }
 }
@@ -262,7 +261,7 @@ TEST_F(Settings, RestoreDefaultsResetsEverythingAndWrites) {
   Module1.SlideshowStillDuration = 99;
   Module1.ExtensionsString = "X";
   main_->AutoNumMovies().SetValue(false);
-  QFile::remove(prefsPath());
+  QFile::remove(PrefsPath());
   SettingsWindow& s = Open();
   s.StillDurationField().SetText("5");
   s.PushButton2_Action();
@@ -273,7 +272,7 @@ TEST_F(Settings, RestoreDefaultsResetsEverythingAndWrites) {
   EXPECT_EQ(Module1.SlideshowStillDuration, 3);
   EXPECT_EQ(Module1.ExtensionsString, "JPG TXT PSD PICT TIF PDF PNG RTF GIF");
   EXPECT_TRUE(main_->AutoNumMovies().Value());
-  EXPECT_TRUE(QFile::exists(prefsPath()));
+  EXPECT_TRUE(QFile::exists(PrefsPath()));
 }
 
 TEST_F(Settings, TheLibraryChooserTakesOnlyAFolderWithItsAlbumFile) {
@@ -316,7 +315,7 @@ TEST_F(Settings, CancelAndTheCloseBoxForgetAChosenLibrary) {
   const QString good = makeLibrary("Good");
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox);
-    QFile::remove(prefsPath());
+    QFile::remove(PrefsPath());
     SettingsWindow& s = Open();
     ScriptedDialogs::Current().Files.push_back(FolderItem(good));
     s.iPhotoSelectButton_Action();
@@ -327,7 +326,7 @@ TEST_F(Settings, CancelAndTheCloseBoxForgetAChosenLibrary) {
       s.CancelButton_Action();
     EXPECT_EQ(SettingsWindow::Existing(), nullptr);
     EXPECT_EQ(Module1.iPhotoAlias, "nil");
-    EXPECT_FALSE(QFile::exists(prefsPath()));
+    EXPECT_FALSE(QFile::exists(PrefsPath()));
     RunEventLoop();
     EXPECT_EQ(Open().tempiPhotoAlias, "") << "the next window starts afresh";
     SettingsWindow::Existing()->Close();

@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -97,6 +98,21 @@ QString Fixtures::WavPcm(const QString& name) {
 QString Fixtures::HlsPlaylist(const QString& url, const QString& name) {
   return Text(name, "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n" +
                         url.toUtf8() + "\n#EXT-X-ENDLIST\n");
+}
+
+void CopyMovie(const QString& movie, const QString& dir, const QStringList& names) {
+  QDir().mkpath(dir);
+  for (const QString& name : names) {
+    const QString path = dir + "/" + name;
+    EXPECT_TRUE(QFile::exists(path) || QFile::copy(movie, path)) << path.toStdString();
+  }
+}
+
+QStringList Numbered(int count) {
+  QStringList names;
+  for (int i = 0; i < count; ++i)
+    names << QString("m%1.mov").arg(i, 3, 10, QChar('0'));
+  return names;
 }
 
 QString Fixtures::FfConcat(const QString& target, const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Small media files made with the ffmpeg command in a temporary folder, removed with the object.
@@ -32,3 +33,8 @@ public:
 private:
   QTemporaryDir dir_;
 };
+
+// Copies of one movie under the given names in dir (made when missing); a name taken already is kept.
+void CopyMovie(const QString& movie, const QString& dir, const QStringList& names);
+// The names m000.mov, m001.mov, ... in the order a folder lists them.
+QStringList Numbered(int count);

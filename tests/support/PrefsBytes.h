@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/framework/FolderItem.h"
+
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 // The preferences file's fields as bytes, big-endian, built by hand.
@@ -35,3 +38,6 @@ inline Bytes fixedPart(int left, int top, int width, int height, bool automatic,
   b.str("1.0").i16(left).i16(top).i16(width).i16(height).b(automatic).i16(count).b(autoCheck);
   return b;
 }
+
+// Where the program keeps its preferences file.
+inline QString PrefsPath() { return SpecialFolder::Preferences().NativePath() + "/Kavindo/Kavindo Prefs"; }

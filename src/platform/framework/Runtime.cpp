@@ -66,6 +66,11 @@ int Runtime::exec() {
 
 bool Runtime::QuitRequested() { return quitRequested; }
 
+void Runtime::ForgetQuitForTests() {
+  quitRequested = false;
+  quitStatus = 0;
+}
+
 void Runtime::watchTerminationSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);

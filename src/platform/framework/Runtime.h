@@ -27,6 +27,8 @@ public:
   static bool QuitRequested();
   // Runs the event loop; returns at once when a quit was asked for before it started.
   static int exec();
+  // Tests start each case as if no quit had been asked for.
+  static void ForgetQuitForTests();
 
   // What the session manager's save request saves; the program goes on running.
   static void SetSessionSaveHandler(std::function<void()> save);

@@ -598,4 +598,9 @@ void HideEncoderForTesting(const QString& name) {
   hiddenEncoders().insert(name);
 }
 
+void ShowHiddenEncodersForTesting() {
+  QMutexLocker lock(&hiddenLock);
+  hiddenEncoders().clear();
+}
+
 } // namespace Transcoder

@@ -31,7 +31,8 @@ int Run(const QByteArray& source, int outFd, const ExporterSettings& settings, P
 
 // Whether the encoder that settings need are present, for the exporter's open.
 bool EncoderAvailable(const char* name);
-// Test seam: makes an encoder count as missing.
+// Test seams: makes an encoder count as missing; puts every hidden one back.
 void HideEncoderForTesting(const QString& name);
+void ShowHiddenEncodersForTesting();
 
 } // namespace Transcoder
