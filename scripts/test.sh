@@ -28,7 +28,7 @@ run_whole() {
   for program in "$dir"/tests/test_*; do
     [[ -f $program && -x $program ]] || continue
     name=$(basename "$program")
-    (timeout 1800 "$program" && timeout 1800 "$program" --gtest_shuffle) >"$scratch/$name.log" 2>&1 &
+    (timeout -k 10 600 "$program" && timeout -k 10 600 "$program" --gtest_shuffle) >"$scratch/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")
   done

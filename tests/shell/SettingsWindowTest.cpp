@@ -234,7 +234,7 @@ TEST_F(Settings, TheStillDurationSetIsTheOneTheNextStartShows) {
     SettingsWindow::Existing()->Close();
     RunEventLoop();
   }
-  QFile::remove(prefsPath());
+  QFile::remove(PrefsPath());
 }
 
 TEST_F(Settings, EachGroupBoxHoldsItsOwnRadioGroup) {

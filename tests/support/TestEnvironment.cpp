@@ -14,6 +14,7 @@
 #include "platform/framework/FileTypes.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Keyboard.h"
+#include "platform/framework/NewFile.h"
 #include "platform/framework/Runtime.h"
 #include "platform/framework/Window.h"
 #include "platform/media/MpvEngine.h"
@@ -148,7 +149,7 @@ void resetProgramState() {
   SetUrlOpener(nullptr);
   Runtime::SetSessionSaveHandler(nullptr);
   forgetQuit();
-  FolderItem::SetNoReplaceRenameForTests(nullptr);
+  FileSystemForTests::SetLacks(0);
   Transcoder::ShowHiddenEncodersForTesting();
   // No test hears a movie: the desktop's audio outputs probe sound devices there are none of here,
   // and one of them can hang an engine's release.
