@@ -1,6 +1,5 @@
 #include "export/ExportJob.h"
 
-#include "export/ProgressWindow.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Faults.h"
@@ -153,18 +152,20 @@ void ExportJob::ReportFault(std::exception_ptr fault) const {
   }
 }
 
-bool ExportJob::Stopped() const { return Module1.CancelExport || !ExportWindow() || !ProgressWindow::Existing(); }
+bool ExportJob::Stopped() const { return Module1.CancelExport || !ExportWindow() || !progressShown(); }
+
+bool ExportJob::progressShown() const { return input_.progress.Shown && input_.progress.Shown(); }
 
 bool ExportJob::BeginConversions() {
   Window* window = ExportWindow();
   if (!window) return false;
   window->Hide();
-  ProgressWindow::Instance().Show();
+  if (input_.progress.Show) input_.progress.Show();
   return true;
 }
 
 void ExportJob::Finish(bool closeExportWindow) {
-  if (ProgressWindow* progress = ProgressWindow::Existing()) progress->CloseForJob();
+  if (progressShown() && input_.progress.Close) input_.progress.Close();
   Module1.numToExport = 0;
   Module1.numToExportCompleted = 0;
   if (closeExportWindow)
@@ -180,7 +181,7 @@ void ExportJob::prepare(VideoStep& step) {
       Say("No movie?");
       return;
     }
-    step.exporter = std::make_unique<QTExportSubclass>();
+    step.exporter = std::make_unique<QTExportSubclass>(input_.progress.Percent);
     if (!step.exporter->OpenExporter(kind_.subtype, "appl")) {
       Say("Can't open the exporter. (" + QString::number(step.exporter->Lasterror()) + ")");
       return;
@@ -191,9 +192,8 @@ void ExportJob::prepare(VideoStep& step) {
       Say("Can't set settings: " + QString::number(step.exporter->Lasterror()));
       return;
     }
-    ProgressWindow* progress = ProgressWindow::Existing();
-    if (!progress) throw NilObjectException("no progress window");
-    progress->ProgressStatic().SetText("Processing: " + step.source.Name());
+    if (!progressShown()) throw NilObjectException("no progress window");
+    input_.progress.SetStatus("Processing: " + step.source.Name());
     step.scratch = std::make_unique<ScratchFile>();
     if (const int error = step.scratch->Create(input_.destination, kind_.scratchSuffix); error < 0) {
       Say("Error on converting movie: " + QString::number(error));

@@ -15,6 +15,17 @@
 
 class Window;
 
+// How a job shows its progress; the window that starts the job connects these to its progress window.
+struct ExportProgress {
+  std::function<void()> Show;
+  // False once the progress window has gone, which ends the job.
+  std::function<bool()> Shown;
+  std::function<void(const QString& text)> SetStatus;
+  std::function<void()> Close;
+  // The exporter's progress event for the movie in hand; true stops its conversion.
+  std::function<bool(double fraction)> Percent;
+};
+
 // What a rows window gives the job its OK starts: the page as it was then, so that paging or a new
 // load during the job changes nothing of it.
 struct ExportJobInput {
@@ -24,6 +35,7 @@ struct ExportJobInput {
   QString preset;                // the iPod preset's text; unused by the movie export
   // The export window, through its Existing(); nullptr once it has gone, which ends the job.
   std::function<Window*()> window;
+  ExportProgress progress;
 };
 
 // The stem an exported file is named after: the source's name without its last four characters
@@ -117,6 +129,7 @@ protected:
   void ReportFault(std::exception_ptr fault) const;
 
 private:
+  bool progressShown() const;
   void prepare(VideoStep& step);
   void conclude(VideoStep& step);
 };
