@@ -3,6 +3,7 @@
 // x264's medium preset, automatic threads), best of three. Also the gaps between progress events and
 // the time from a Cancel to the conversion's end. The test movie is made once and kept in the cache.
 #include "platform/media/QTMovieExporterMBS.h"
+#include "playback/canvasbutton.h"
 #include "shell/Resources.h"
 #include "shell/Startup.h"
 #include "support/EventLoop.h"
@@ -152,6 +153,7 @@ QStringList presetCommand(int w, int h, const char* profile, int videoRate, int 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Startup::RegisterClasses();
+  RegisterPlaybackControls();
   const QString root = cacheRoot();
   QDir().mkpath(root);
   std::printf("Kavindo export benchmark (%d cores; test files in %s)\n\n", QThread::idealThreadCount(),

@@ -1,5 +1,6 @@
 #include "browser/MainWindow.h"
 #include "platform/framework/Runtime.h"
+#include "playback/canvasbutton.h"
 #include "shell/Startup.h"
 
 #include <clocale>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
 
   Startup::RegisterClasses();
+  RegisterPlaybackControls();
   Startup::InitFileTypes();
   Startup::NewAppInstance();
   Runtime::SetSessionSaveHandler([] {

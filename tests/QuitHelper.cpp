@@ -6,6 +6,7 @@
 #include "platform/media/Movie.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/media/MpvEngine.h"
+#include "playback/canvasbutton.h"
 #include "shell/Startup.h"
 
 #include <QJsonDocument>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Startup::RegisterClasses();
+  RegisterPlaybackControls();
   MpvEnginePool::SetAudioOutput("null");
   MpvEnginePool::SetIdleLimit(2);
   const FolderItem file(QString::fromLocal8Bit(argv[1]));

@@ -124,6 +124,8 @@ public:
   // Export (MainWindowExport.cpp)
   void ExportButton_Action();
   void ExportiTunesButton_Action();
+  // Gives the rename and export windows what they ask of this window, before one of them opens.
+  static void ConnectPageRows();
 
   // Toolbar (MainWindowToolbar.cpp)
   void LoadButton_Open();

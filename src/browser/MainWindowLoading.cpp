@@ -6,37 +6,12 @@
 #include "platform/desktop/FinderLabel.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FolderWalk.h"
 #include "shell/Module1.h"
-
-#include <deque>
-#include <dirent.h>
-#include <set>
-#include <sys/stat.h>
-#include <utility>
 
 namespace {
 // Files wait in a batch for the movie test, which runs them on the media layer's workers.
 constexpr size_t TestBatch = 256;
-
-using FolderIdentity = std::pair<dev_t, ino_t>;
-
-// What an entry is, following a link; one stat only when the listing leaves it open.
-enum class Kind { File, Folder, Other, Gone };
-Kind KindOf(const QByteArray& path, unsigned char listed, bool& isLink) {
-  isLink = listed == DT_LNK;
-  if (listed == DT_REG) return Kind::File;
-  if (listed == DT_DIR) return Kind::Folder;
-  if (listed != DT_LNK && listed != DT_UNKNOWN) return Kind::Other; // FIFOs, devices, sockets
-  struct stat info {};
-  if (listed == DT_UNKNOWN) {
-    if (lstat(path.constData(), &info) != 0) return Kind::Gone;
-    isLink = S_ISLNK(info.st_mode);
-  }
-  if (isLink && stat(path.constData(), &info) != 0) return Kind::Gone; // a dangling link
-  if (S_ISREG(info.st_mode)) return Kind::File;
-  if (S_ISDIR(info.st_mode)) return Kind::Folder;
-  return Kind::Other;
-}
 } // namespace
 
 bool ModuleState::ExtensionGood(const QString& name) {
@@ -78,9 +53,6 @@ private:
 } // namespace
 
 void MainWindow::Crawl(const FolderItem& folder) {
-  // Paths stay the file system's bytes throughout: a name that is not UTF-8 is found and kept as it is.
-  std::deque<QByteArray> queue;
-  std::set<FolderIdentity> walked;
   int n = 0;
   const CrawlEnd end(n);
   // Candidates in crawl order; stored in that order once tested, so batching changes nothing found.
@@ -91,53 +63,16 @@ void MainWindow::Crawl(const FolderItem& folder) {
       if (movies[i]) MovieList::Store(pending[i], n, FinderLabelMBS(pending[i]));
     pending.clear();
   };
-
-  auto walk = [&](const QByteArray& folderPath) {
-    DIR* dir = opendir(folderPath.constData());
-    if (!dir) return; // an unreadable folder holds nothing for us
-    struct stat folderInfo {};
-    // A tree that leads back into itself is walked once.
-    const bool fresh =
-        fstat(dirfd(dir), &folderInfo) == 0 && walked.insert({folderInfo.st_dev, folderInfo.st_ino}).second;
-    const std::vector<FolderEntry> entries = fresh ? SortedEntries(dir) : std::vector<FolderEntry>();
-    closedir(dir);
-    const QByteArray prefix = folderPath.endsWith('/') ? folderPath : folderPath + '/';
-    for (const FolderEntry& entry : entries) {
-      YieldToEventLoop();
-      // After a cancel, or once the window has closed, every further entry would only be skipped.
-      if (Module1.CancelList || IsClosed()) {
-        testPending(); // what was read before the cancel still counts
-        queue.clear();
-        return;
-      }
-      const QByteArray path = prefix + entry.name;
-      bool isLink = false;
-      const Kind kind = KindOf(path, entry.type, isLink);
-      if (kind == Kind::File) {
-        FolderItem item = FolderItem::FromNative(path);
-        if (isLink) {
-          char resolved[PATH_MAX];
-          if (realpath(path.constData(), resolved)) item = FolderItem::FromNative(QByteArray(resolved));
-        }
-        // FIFOs and devices never reach the movie test: opening one could block the crawl for good.
+  // After a cancel, or once the window has closed, every further entry would only be skipped; what
+  // was read before still counts.
+  WalkFolder(
+      folder, [] { return Module1.CrawlDeep; }, [this] { return Module1.CancelList || IsClosed(); },
+      [&](FolderItem item, const QString& name) {
         // The cheap name test goes first; a file must pass both either way.
-        if (ModuleState::ExtensionGood(isLink ? item.Name() : entry.key)) {
-          pending.push_back(std::move(item));
-          if (pending.size() >= TestBatch) testPending();
-        }
-      } else if (kind == Kind::Folder && Module1.CrawlDeep) {
-        queue.push_back(path);
-      }
-    }
-  };
-
-  walk(folder.NativeBytes());
-  while (!queue.empty()) {
-    const QByteArray next = queue.front();
-    queue.pop_front();
-    walk(next);
-    YieldToEventLoop();
-  }
+        if (!ModuleState::ExtensionGood(name)) return;
+        pending.push_back(std::move(item));
+        if (pending.size() >= TestBatch) testPending();
+      });
   testPending();
 }
 

@@ -6,7 +6,10 @@
 
 void MainWindow::RenameButton_Action() {
   if (!Module1.iPodIsLoaded && !Module1.iPhotoIsLoaded) {
-    if (Module1.numDisplayedMovies > 0) BatchRenameWindow::Instance().ShowWithin(*this);
+    if (Module1.numDisplayedMovies > 0) {
+      ConnectPageRows();
+      BatchRenameWindow::Instance().ShowWithin(*this);
+    }
   } else if (Module1.iPodIsLoaded) {
     MsgBox("Files cannot be renamed on the iPod.");
   } else {

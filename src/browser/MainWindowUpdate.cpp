@@ -3,6 +3,7 @@
 #include "platform/framework/Faults.h"
 #include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
+#include "shell/NewVersionWindow.h"
 #include "shell/UpdateCheck.h"
 #include "shell/VersionThread.h"
 
@@ -23,9 +24,16 @@ void MainWindow::CheckVersion() {
     UpdateCheck::SetUnderWay(true);
     started = true;
     // The window may be gone by the time the download is given up.
-    std::make_shared<VersionThread>([] {
-      if (MainWindow* main = Existing()) main->TCPSocket1().Disconnect();
-    })->Run();
+    std::make_shared<VersionThread>(
+        [] {
+          if (MainWindow* main = Existing()) main->TCPSocket1().Disconnect();
+        },
+        []() -> Window& {
+          NewVersionWindow& window = NewVersionWindow::Instance();
+          window.ShowApplicationModal();
+          return window;
+        })
+        ->Run();
   } catch (const RuntimeException&) {
     if (!started) UpdateCheck::RemoveLocalFile();
     Runtime::ReportFaultIn("Check Version");

@@ -1,7 +1,5 @@
 #include "export/BatchRenameWindow.h"
 
-#include "browser/MainWindow.h"
-#include "browser/PageMedia.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "shell/Module1.h"
@@ -55,15 +53,14 @@ void BatchRenameWindow::OKButton_Action() {
   const BusyScope busy(*this);
   const ScopedFlag renaming(renaming_);
   const QString cr = Chr(13);
-  MainWindow* browser = nullptr;
+  const Host& browser = TheHost();
   try {
     for (int i = 0; i < Module1.numActualDisplayedMovies; ++i) {
       const QString newName = NewNameField(i).Text();
       if (newName.isEmpty()) continue;
-      browser = MainWindow::Existing();
-      if (!browser) throw NilObjectException("no browser window");
+      if (!browser.Browser()) throw NilObjectException("no browser window");
       // The cell lets go of the file before it is renamed.
-      PageMedia::Release(browser->ThumbMovie(i));
+      browser.ReleaseCell(i);
       FolderItem& file = Module1.MovieFolderitem(Module1.FirstMovie + i);
       file.SetName(newName);
       if (file.LastErrorCode() > 0)
@@ -72,8 +69,7 @@ void BatchRenameWindow::OKButton_Action() {
       // Closed meanwhile: the rows left keep their names, the ones done are shown by the reload.
       if (IsClosed()) break;
     }
-    browser = MainWindow::Existing();
-    if (!browser) throw NilObjectException("no browser window");
+    if (!browser.Browser()) throw NilObjectException("no browser window");
   } catch (const NilObjectException&) {
     MsgBox("NilObject in RenameOK");
     return;
@@ -81,6 +77,6 @@ void BatchRenameWindow::OKButton_Action() {
     MsgBox("OutOfBounds in RenameOK");
     return;
   }
-  browser->LoadNewMovies(Module1.lastFolder);
+  browser.LoadNewMovies(Module1.lastFolder);
   Close();
 }

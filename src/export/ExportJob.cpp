@@ -1,6 +1,5 @@
 #include "export/ExportJob.h"
 
-#include "export/ProgressWindow.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/Faults.h"
@@ -22,23 +21,6 @@
 namespace {
 
 ExportJob* runningJob = nullptr;
-
-// The process's umask, read without changing it (other threads may be creating files).
-mode_t currentUmask() {
-  QFile status("/proc/self/status");
-  if (status.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("Umask:")) {
-        bool ok = false;
-        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-        if (ok) return mode_t(mask & 0777);
-      }
-    }
-  }
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
 
 // Where each shown character (grapheme cluster) of text starts, and its end.
 std::vector<qsizetype> characterBoundaries(const QString& text) {
@@ -69,36 +51,6 @@ QByteArray ExportFileName(const QString& stem, int n, const QString& ending, int
     if (name.size() + tail.size() <= maxBytes) return name + tail;
   }
   return tail;
-}
-
-FolderItem ScratchFile::Item() const {
-  if (file_.HiddenName().isEmpty()) return FolderItem();
-  return FolderItem::FromNative(folder_ + "/" + file_.HiddenName());
-}
-
-int ScratchFile::Create(const FolderItem& folder, const QString& suffix) {
-  folder_ = folder.NativeBytes();
-  return -file_.Create(folder_, NewFile::ExportPrefix, QFile::encodeName(suffix));
-}
-
-int ScratchFile::Commit(const std::function<QByteArray(int, int)>& names, QByteArray* taken) {
-  const int fd = file_.Descriptor();
-  if (fd < 0) return -EBADF;
-  if (::fsync(fd) != 0 || ::fchmod(fd, 0666 & ~currentUmask()) != 0) return -errno;
-  const int maxBytes = int(std::min<long>(file_.NameMax(), 4096));
-  for (int n = 0; n < MaxNameTries; ++n) {
-    const QByteArray name = names(n, maxBytes);
-    // A Cancel or a quit heard while the names were tried removes the file.
-    if (name.isEmpty() || file_.Descriptor() < 0) return -ECANCELED;
-    const int error = file_.Link(name);
-    if (error == EEXIST) continue;
-    if (error != 0) return -error;
-    ::fsync(file_.FolderDescriptor());
-    file_.Discard();
-    if (taken) *taken = name;
-    return 0;
-  }
-  return -EEXIST;
 }
 
 ExportJob::ExportJob(Kind kind, ExportJobInput input) : kind_(std::move(kind)), input_(std::move(input)) {}
@@ -153,18 +105,20 @@ void ExportJob::ReportFault(std::exception_ptr fault) const {
   }
 }
 
-bool ExportJob::Stopped() const { return Module1.CancelExport || !ExportWindow() || !ProgressWindow::Existing(); }
+bool ExportJob::Stopped() const { return Module1.CancelExport || !ExportWindow() || !progressShown(); }
+
+bool ExportJob::progressShown() const { return input_.progress.Shown && input_.progress.Shown(); }
 
 bool ExportJob::BeginConversions() {
   Window* window = ExportWindow();
   if (!window) return false;
   window->Hide();
-  ProgressWindow::Instance().Show();
+  if (input_.progress.Show) input_.progress.Show();
   return true;
 }
 
 void ExportJob::Finish(bool closeExportWindow) {
-  if (ProgressWindow* progress = ProgressWindow::Existing()) progress->CloseForJob();
+  if (progressShown() && input_.progress.Close) input_.progress.Close();
   Module1.numToExport = 0;
   Module1.numToExportCompleted = 0;
   if (closeExportWindow)
@@ -180,7 +134,7 @@ void ExportJob::prepare(VideoStep& step) {
       Say("No movie?");
       return;
     }
-    step.exporter = std::make_unique<QTExportSubclass>();
+    step.exporter = std::make_unique<QTExportSubclass>(input_.progress.Percent);
     if (!step.exporter->OpenExporter(kind_.subtype, "appl")) {
       Say("Can't open the exporter. (" + QString::number(step.exporter->Lasterror()) + ")");
       return;
@@ -191,9 +145,8 @@ void ExportJob::prepare(VideoStep& step) {
       Say("Can't set settings: " + QString::number(step.exporter->Lasterror()));
       return;
     }
-    ProgressWindow* progress = ProgressWindow::Existing();
-    if (!progress) throw NilObjectException("no progress window");
-    progress->ProgressStatic().SetText("Processing: " + step.source.Name());
+    if (!progressShown()) throw NilObjectException("no progress window");
+    input_.progress.SetStatus("Processing: " + step.source.Name());
     step.scratch = std::make_unique<ScratchFile>();
     if (const int error = step.scratch->Create(input_.destination, kind_.scratchSuffix); error < 0) {
       Say("Error on converting movie: " + QString::number(error));

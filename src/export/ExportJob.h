@@ -2,7 +2,7 @@
 
 #include "export/QTExportSubclass.h"
 #include "platform/framework/FolderItem.h"
-#include "platform/framework/NewFile.h"
+#include "platform/framework/ScratchFile.h"
 #include "platform/framework/Thread.h"
 
 #include <QByteArray>
@@ -15,6 +15,17 @@
 
 class Window;
 
+// How a job shows its progress; the window that starts the job connects these to its progress window.
+struct ExportProgress {
+  std::function<void()> Show;
+  // False once the progress window has gone, which ends the job.
+  std::function<bool()> Shown;
+  std::function<void(const QString& text)> SetStatus;
+  std::function<void()> Close;
+  // The exporter's progress event for the movie in hand; true stops its conversion.
+  std::function<bool(double fraction)> Percent;
+};
+
 // What a rows window gives the job its OK starts: the page as it was then, so that paging or a new
 // load during the job changes nothing of it.
 struct ExportJobInput {
@@ -24,6 +35,7 @@ struct ExportJobInput {
   QString preset;                // the iPod preset's text; unused by the movie export
   // The export window, through its Existing(); nullptr once it has gone, which ends the job.
   std::function<Window*()> window;
+  ExportProgress progress;
 };
 
 // The stem an exported file is named after: the source's name without its last four characters
@@ -33,29 +45,6 @@ QString ExportStem(const QString& sourceName);
 // The exported file's name for try n: stem + ending, or stem + "-" + n + ending from n = 1, with
 // the stem shortened on a character boundary so that the name's bytes fit within maxBytes.
 QByteArray ExportFileName(const QString& stem, int n, const QString& ending, int maxBytes);
-
-// A scratch file of ours in a folder, written through its descriptor; it gets a name only when
-// committed (see NewFile) and is removed unless committed.
-class ScratchFile {
-public:
-  // Tries of a name before the commit gives up with EEXIST.
-  static constexpr int MaxNameTries = 10000;
-
-  // Negative errno on failure. suffix is ".mov" or ".mp4".
-  int Create(const FolderItem& folder, const QString& suffix);
-  int Descriptor() const { return file_.Descriptor(); }
-  // The hidden name's item; nil while the file has no name.
-  FolderItem Item() const;
-  // Synced, given a new file's mode and named with the first free name that names(n, maxBytes)
-  // gives for n = 0, 1, 2, ..., never replacing anything; the folder is synced. An empty name stops
-  // the commit with -ECANCELED. 0, or a negative errno (-EEXIST once MaxNameTries names were taken).
-  int Commit(const std::function<QByteArray(int n, int maxBytes)>& names, QByteArray* taken);
-  void Remove() { file_.Discard(); }
-
-private:
-  NewFile file_;
-  QByteArray folder_;
-};
 
 // The shared plan of the two export jobs; one job runs at a time.
 class ExportJob : public Thread {
@@ -117,6 +106,7 @@ protected:
   void ReportFault(std::exception_ptr fault) const;
 
 private:
+  bool progressShown() const;
   void prepare(VideoStep& step);
   void conclude(VideoStep& step);
 };

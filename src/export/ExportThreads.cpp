@@ -1,7 +1,6 @@
 #include "export/ExportThreads.h"
 
 #include "export/ExportSettingsFile.h"
-#include "export/ProgressWindow.h"
 #include "platform/framework/Dialogs.h"
 #include "shell/Module1.h"
 

@@ -1,6 +1,5 @@
 #include "export/PageRowsWindow.h"
 
-#include "browser/MainWindow.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/media/Movie.h"
@@ -8,6 +7,17 @@
 
 #include <QMainWindow>
 #include <QTimer>
+
+namespace {
+PageRowsWindow::Host& host() {
+  static PageRowsWindow::Host theHost{[]() -> Window* { return nullptr; }, {}, {}, {}};
+  return theHost;
+}
+} // namespace
+
+void PageRowsWindow::SetHost(Host newHost) { host() = std::move(newHost); }
+
+const PageRowsWindow::Host& PageRowsWindow::TheHost() { return host(); }
 
 void PageRowsWindow::BindEvents() {
   Bind<Canvas>("Canvas1", [this](Canvas& c) { c.Paint = [this](Graphics& g) { Canvas1_Paint(g); }; });
@@ -24,7 +34,7 @@ void PageRowsWindow::Event_Open() {
     return;
   }
   // Up and modal before the build lets the event loop run, so the browser's page cannot change under it.
-  if (MainWindow* browser = MainWindow::Existing()) ShowWithin(*browser);
+  if (Window* browser = host().Browser()) ShowWithin(*browser);
   const BusyScope busy(*this);
   const bool okEnabled = OKButton().Enabled();
   OKButton().SetEnabled(false);
@@ -107,9 +117,8 @@ void PageRowsWindow::PosterFrameCanvas_Paint(int index, Graphics& g) {
 void PageRowsWindow::paintPoster(Canvas& canvas, Graphics& g) {
   const int w = g.Width();
   const int h = g.Height();
-  MainWindow* browser = MainWindow::Existing();
-  if (!browser) throw NilObjectException("no browser window");
-  const MovieRef movie = browser->ThumbMovie(canvas.Index()).Movie();
+  if (!host().Browser()) throw NilObjectException("no browser window");
+  const MovieRef movie = host().Cell(canvas.Index()).Movie();
   if (!movie) {
     // The cell's movie was released (by OK) or the page shows no cell.
     g.ForeColor = MoviePlayer::NoMovieColor();

@@ -7,8 +7,10 @@
 #include "platform/framework/ScrollBar.h"
 #include "platform/framework/Separator.h"
 #include "platform/framework/Window.h"
+#include "platform/media/MoviePlayer.h"
 
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -24,6 +26,18 @@ public:
   int lastPosterHeight = 0;
   bool windowIsResizing = false;
   int scrollPositionResize = 0;
+
+  // What the rows ask of the browser window, which shows the page. Each call finds the window anew, as
+  // it may close meanwhile: Browser gives nullptr then, and the others are called only after it gave the window.
+  struct Host {
+    std::function<Window*()> Browser;
+    std::function<MoviePlayer&(int cell)> Cell;
+    // The cell lets go of its movie file.
+    std::function<void(int cell)> ReleaseCell;
+    std::function<void(const FolderItem& folder)> LoadNewMovies;
+  };
+  static void SetHost(Host host);
+  static const Host& TheHost();
 
   // Rows lie this far apart.
   static constexpr int RowSpacing = 70;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportJob.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ProgressBar.h"
 #include "platform/framework/PushButton.h"
@@ -21,6 +22,10 @@ public:
   void CancelButton_Action();
   // The job's close, which the refusal below lets through.
   void CloseForJob();
+  // What a job started from an export window reports to: this window, made when the job shows it.
+  static ExportProgress ForJob();
+  // One movie's conversion got this far: the bars and texts follow; true once the user cancelled.
+  static bool ShowPercent(double fraction);
 
 protected:
   void BindEvents() override;

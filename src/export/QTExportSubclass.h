@@ -2,9 +2,15 @@
 
 #include "platform/media/QTMovieExporterMBS.h"
 
-// The exporter of one movie of an export job: its progress events move the progress window's bars
-// and stop the conversion once the user has cancelled.
+#include <functional>
+
+// The exporter of one movie of an export job: its progress events go to the job's progress report,
+// whose answer true stops the conversion (the user cancelled, or the report has gone).
 class QTExportSubclass : public QTMovieExporterMBS {
 public:
+  explicit QTExportSubclass(std::function<bool(double fraction)> progress = {}) : progress_(std::move(progress)) {}
   bool Event_ProgressUpdatePercent(double fraction) override;
+
+private:
+  std::function<bool(double fraction)> progress_;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 namespace {
+// A press or release on a control button counts as mouse movement over the full-screen player.
 void stamp() {
   if (FullWindow* player = FullWindow::Existing()) player->MouseHasMoved = Ticks();
 }
@@ -31,38 +32,46 @@ Window* FullControlWindow::FloatParent() const { return FullWindow::Existing(); 
 void FullControlWindow::BindEvents() {
   Bind<Timer>("Timer1", [this](Timer& t) { t.Action = [this] { Timer1_Action(); }; });
   Bind<canvasbutton>("PlayPauseButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { PlayPauseButton_Open(); };
     b.Action = [this] { PlayPauseButton_Action(); };
   });
   Bind<canvasbutton>("RWDButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { RWDButton_Open(); };
     b.MouseDown = [this](int x, int y) { RWDButton_MouseDown(x, y); };
     b.MouseUp = [this](int x, int y) { RWDButton_MouseUp(x, y); };
   });
   Bind<canvasbutton>("FWDButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { FWDButton_Open(); };
     b.MouseDown = [this](int x, int y) { FWDButton_MouseDown(x, y); };
     b.MouseUp = [this](int x, int y) { FWDButton_MouseUp(x, y); };
   });
   Bind<canvasbutton>("FFWDButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { FFWDButton_Open(); };
     b.MouseDown = [this](int x, int y) { FFWDButton_MouseDown(x, y); };
     b.MouseUp = [this](int x, int y) { FFWDButton_MouseUp(x, y); };
   });
   Bind<canvasbutton>("LastButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { LastButton_Open(); };
     b.Action = [this] { LastButton_Action(); };
   });
   Bind<canvasbutton>("NextButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { NextButton_Open(); };
     b.Action = [this] { NextButton_Action(); };
   });
   Bind<canvasbutton>("CloseFullButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { CloseFullButton_Open(); };
     b.Action = [this] { CloseFullButton_Action(); };
     b.MouseUp = [this](int x, int y) { CloseFullButton_MouseUp(x, y); };
   });
   Bind<canvasbutton>("InfoButton", [this](canvasbutton& b) {
+    b.Touched = stamp;
     b.Open = [this] { InfoButton_Open(); };
     b.Action = [this] { InfoButton_Action(); };
   });

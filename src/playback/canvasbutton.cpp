@@ -3,7 +3,6 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/ControlFactory.h"
 #include "platform/framework/PictureMask.h"
-#include "playback/FullWindow.h"
 
 #include <QPainter>
 #include <cmath>
@@ -69,7 +68,7 @@ void canvasbutton::canvasOpen() {
 }
 
 void canvasbutton::stampMouse() {
-  if (FullWindow* player = FullWindow::Existing()) player->MouseHasMoved = Ticks();
+  if (Touched) Touched();
 }
 
 bool canvasbutton::inside(int x, int y) const { return x >= 0 && x <= Width() && y >= 0 && y <= Height(); }

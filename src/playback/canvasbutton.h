@@ -8,7 +8,7 @@
 
 // A button drawn from one picture and its mask: push (Type 0), toggle (1) or sticky (2). It derives
 // its idle, pressed, on, on-pressed and both disabled pictures once in Initialize; a change of state
-// only shows a finished picture. Every press and release stamps the full-screen player's mouse time.
+// only shows a finished picture. Every press and release raises Touched before the owner's handler.
 class canvasbutton : public Canvas {
 public:
   canvasbutton(Window& owner, const QString& name, int index);
@@ -19,6 +19,7 @@ public:
   std::function<bool()> CMMclick;
   std::function<void(int x, int y)> MouseDown;
   std::function<void(int x, int y)> MouseUp;
+  std::function<void()> Touched;
 
   void StandbyPicture(PictureRef picture);
   void SetEnablePress(bool enable);

@@ -7,7 +7,6 @@
 #include "platform/framework/Window.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/toolbar/Toolbar.h"
-#include "playback/canvasbutton.h"
 #include "shell/MenuBar1.h"
 #include "shell/Module1.h"
 #include "shell/Resources.h"
@@ -23,7 +22,6 @@ void RegisterClasses() {
   RegisterFrameworkControls();
   RegisterToolbarControls();
   RegisterMediaControls();
-  RegisterPlaybackControls();
   Module1 = ModuleState();
 }
 

@@ -4,7 +4,8 @@
 
 // The steps of start-up and shut-down that the program and its tests share.
 namespace Startup {
-// Registers every control class the window builder can make.
+// Registers the platform's control classes with the window builder; the program's own
+// (RegisterPlaybackControls) are registered by whoever starts it, above this layer.
 void RegisterClasses();
 // Defines the file types "text" and "any".
 void InitFileTypes();

@@ -5,7 +5,6 @@
 #include "platform/framework/Faults.h"
 #include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
-#include "shell/NewVersionWindow.h"
 #include "shell/UpdateCheck.h"
 #include "shell/VersionFile.h"
 
@@ -55,11 +54,7 @@ Thread::Body VersionThread::Event_Run() {
     Module1.webAddress = lines.address;
     Module1.webFeatures = lines.hasFeatures ? lines.features : QString();
 
-    if (VersionFile::OffersNewVersion(App().ShortVersion(), lines)) {
-      NewVersionWindow& window = NewVersionWindow::Instance();
-      window.ShowApplicationModal();
-      co_await WaitForClose(window);
-    }
+    if (VersionFile::OffersNewVersion(App().ShortVersion(), lines) && offer_) co_await WaitForClose(offer_());
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Version Thread");
   }

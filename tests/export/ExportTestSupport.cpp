@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "export/ProgressWindow.h"
 #include "platform/framework/FolderItem.h"
 #include "support/EventLoop.h"
 
@@ -19,6 +20,7 @@ ExportJobInput InputFor(const QStringList& files, const std::vector<bool>& marks
   input.preset = preset;
   FakeExportWindow::Instance();
   input.window = []() -> Window* { return FakeExportWindow::Existing(); };
+  input.progress = ProgressWindow::ForJob();
   return input;
 }
 

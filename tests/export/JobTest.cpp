@@ -307,28 +307,6 @@ TEST_F(ExportJobs, EveryNumberedNameTakenEndsTheExportWithAMessage) {
   EXPECT_EQ(Names(out), before);
 }
 
-TEST(ExportScratch, ACommitStoppedWhileNamesAreTriedLeavesNothing) {
-  Fixtures fx;
-  const QString folder = fx.Path("out");
-  QDir().mkpath(folder);
-  ::close(::open(QFile::encodeName(folder + "/taken.mov").constData(), O_WRONLY | O_CREAT, 0644));
-  ScratchFile scratch;
-  ASSERT_EQ(scratch.Create(FolderItem(folder), ".mov"), 0);
-  ASSERT_EQ(::write(scratch.Descriptor(), "data", 4), 4);
-  int tries = 0;
-  const int result = scratch.Commit(
-      [&](int n, int) -> QByteArray {
-        ++tries;
-        return n < 3 ? QByteArray("taken.mov") : QByteArray();
-      },
-      nullptr);
-  EXPECT_EQ(result, -ECANCELED);
-  EXPECT_EQ(tries, 4);
-  scratch.Remove();
-  EXPECT_EQ(Names(folder), QStringList({"taken.mov"}));
-  EXPECT_EQ(DescriptorsInto(folder), 0);
-}
-
 TEST_F(ExportJobs, AFolderWhoseNameIsNotUtf8KeepsItsBytes) {
   const QByteArray folder = QFile::encodeName(fx.Dir()) + "/caf\xE9 \xFF";
   ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);

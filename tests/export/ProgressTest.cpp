@@ -29,7 +29,7 @@ TEST(ExportProgress, BarsAndLabelsFollowTheJob) {
     SCOPED_TRACE(c.movieText);
     Module1.numToExport = c.total;
     Module1.numToExportCompleted = c.done;
-    QTExportSubclass exporter;
+    QTExportSubclass exporter(ProgressWindow::ForJob().Percent);
     EXPECT_FALSE(exporter.Event_ProgressUpdatePercent(c.fraction));
     EXPECT_EQ(window.ProgressBar1().Maximum(), 100);
     EXPECT_EQ(window.ProgressBar1().Value(), c.movieValue);
@@ -53,7 +53,7 @@ TEST(ExportProgress, CancelHidesTheButtonAndTheNextEventStops) {
   window.CancelButton().Push();
   EXPECT_TRUE(Module1.CancelExport);
   EXPECT_FALSE(window.CancelButton().Visible());
-  QTExportSubclass exporter;
+  QTExportSubclass exporter(ProgressWindow::ForJob().Percent);
   EXPECT_TRUE(exporter.Event_ProgressUpdatePercent(0.4));
   EXPECT_EQ(window.ProgressBar2().Value(), 140); // the bars still move before the stop
   EXPECT_EQ(window.PBar1Static().Text(), "Exporting movie 2 of 2 (40%)");

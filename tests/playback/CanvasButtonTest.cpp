@@ -101,22 +101,18 @@ TEST_F(CanvasButtonTest, TypesKeepTheirValueRules) {
   EXPECT_EQ(button().Type(), 0);
 }
 
-TEST_F(CanvasButtonTest, PressesStampThePlayerAndDraggingSwitchesThePicture) {
-  useMovies({clip("a.mp4", 2)});
-  waitForTicks(10);
-  FullWindow& player = open(0);
-  player.DoneTimer().SetMode(Timer::ModeOff);
-  player.MouseHasMoved = 0;
+TEST_F(CanvasButtonTest, PressesAndReleasesTouchAndDraggingSwitchesThePicture) {
+  int touches = 0;
+  button().Touched = [&touches] { ++touches; };
   mouse(button().Widget(), QEvent::MouseButtonPress, {5, 5});
-  EXPECT_GT(player.MouseHasMoved, 0);
+  EXPECT_EQ(touches, 1);
   EXPECT_EQ(button().ShownPicture(), button().pressedPicture());
   mouse(button().Widget(), QEvent::MouseMove, {40, 5});
   EXPECT_EQ(button().ShownPicture(), button().standbyPicture());
   mouse(button().Widget(), QEvent::MouseMove, {30, 5});
   EXPECT_EQ(button().ShownPicture(), button().pressedPicture());
-  player.MouseHasMoved = 0;
   mouse(button().Widget(), QEvent::MouseButtonRelease, {-1, 5});
-  EXPECT_GT(player.MouseHasMoved, 0);
+  EXPECT_EQ(touches, 2);
   EXPECT_EQ(button().ShownPicture(), button().standbyPicture());
 }
 

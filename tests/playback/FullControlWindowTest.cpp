@@ -157,6 +157,17 @@ TEST_F(ControllerTest, PointerOverTheControllerIsPresentAndStamps) {
   EXPECT_FALSE(c.MouseIsPresent);
 }
 
+TEST_F(ControllerTest, PressAndReleaseOnAButtonStamp) {
+  FullWindow& w = openStill();
+  FullControlWindow& c = FullControlWindow::Instance();
+  w.MouseHasMoved = 0;
+  mouse(c.InfoButton().Widget(), QEvent::MouseButtonPress, {5, 5});
+  EXPECT_GT(w.MouseHasMoved, 0);
+  w.MouseHasMoved = 0;
+  mouse(c.InfoButton().Widget(), QEvent::MouseButtonRelease, {-1, 5});
+  EXPECT_GT(w.MouseHasMoved, 0);
+}
+
 TEST_F(ControllerTest, TheBarIsHalfBlendedOverTheMovie) {
   useMovies({fixtures.Make("white.mp4", {"-f", "lavfi", "-i", "color=c=white:size=320x240:rate=25:duration=3", "-c:v",
                                          "libx264", "-pix_fmt", "yuv420p", "-preset", "ultrafast"})});

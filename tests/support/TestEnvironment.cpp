@@ -20,6 +20,7 @@
 #include "platform/media/MpvEngine.h"
 #include "platform/media/PosterService.h"
 #include "platform/media/Transcoder.h"
+#include "playback/canvasbutton.h"
 #include "shell/MenuBar1.h"
 #include "shell/Module1.h"
 #include "shell/Resources.h"
@@ -197,6 +198,7 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
   runtime_ = std::make_unique<Runtime>(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   Startup::RegisterClasses();
+  RegisterPlaybackControls();
   Startup::InitFileTypes();
   Startup::NewAppInstance();
   ScriptedDialogs::Install();
