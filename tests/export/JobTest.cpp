@@ -7,6 +7,7 @@
 #include "shell/Resources.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/FolderListing.h"
 #include "support/KillChild.h"
 #include "support/MediaProbe.h"
 #include "support/OpenFiles.h"
@@ -330,20 +331,6 @@ TEST_F(ExportJobs, AFolderWhoseNameIsNotUtf8KeepsItsBytes) {
 } // namespace
 
 namespace {
-
-QStringList Listing(const QString& dir) {
-  QStringList list;
-  for (const QFileInfo& info :
-       QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
-    list << info.fileName() + " " + QString::number(info.size());
-  return list;
-}
-
-class Lacking {
-public:
-  explicit Lacking(int lacks) { FileSystemForTests::SetLacks(lacks); }
-  ~Lacking() { FileSystemForTests::SetLacks(0); }
-};
 
 // Run only by the kill test, in a child process that it kills.
 TEST_F(ExportJobs, DISABLED_ChildExports) {

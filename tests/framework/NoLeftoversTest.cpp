@@ -1,6 +1,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/NewFile.h"
 #include "support/FileBytes.h"
+#include "support/FolderListing.h"
 #include "support/KillChild.h"
 
 #include <QDir>
@@ -13,22 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Names and sizes of everything in a folder, hidden files included.
-QStringList Listing(const QString& dir) {
-  QStringList list;
-  for (const QFileInfo& info :
-       QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
-    list << info.fileName() + " " + QString::number(info.size());
-  return list;
-}
-
-// For the test's length, a file system that lacks what lacks names.
-class Lacking {
-public:
-  explicit Lacking(int lacks) { FileSystemForTests::SetLacks(lacks); }
-  ~Lacking() { FileSystemForTests::SetLacks(0); }
-};
 
 // A movie-sized source that takes a while to copy: sparse, so making it costs nothing.
 void MakeBig(const QString& path) {

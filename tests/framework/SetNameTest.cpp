@@ -2,6 +2,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/NewFile.h"
 #include "support/FileBytes.h"
+#include "support/FolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +13,6 @@
 
 namespace {
 QStringList Entries(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
-
-// For the test's length, a file system that lacks what lacks names.
-class Lacking {
-public:
-  explicit Lacking(int lacks) { FileSystemForTests::SetLacks(lacks); }
-  ~Lacking() { FileSystemForTests::SetLacks(0); }
-};
 } // namespace
 
 TEST(SetName, RenamesInPlaceNeverReplacingAndRefusesNamesOutsideTheFolder) {

@@ -2,6 +2,7 @@
 #include "platform/media/QTMovieExporterMBS.h"
 #include "platform/media/Transcoder.h"
 #include "shell/Resources.h"
+#include "support/ConvertOnce.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/MediaProbe.h"
@@ -17,26 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A cooperative thread that awaits one conversion, as the export jobs do.
-class ConvertOnce : public Thread {
-public:
-  ConvertOnce(QTMovieExporterMBS& exporter, MovieRef movie, FolderItem file)
-      : exporter_(exporter), movie_(std::move(movie)), file_(std::move(file)) {}
-  bool finished = false;
-  bool result = false;
-
-protected:
-  Body Event_Run() override {
-    result = co_await exporter_.ConvertMovieToFile(movie_, file_, "MooV", "TVOD", 0);
-    finished = true;
-  }
-
-private:
-  QTMovieExporterMBS& exporter_;
-  MovieRef movie_;
-  FolderItem file_;
-};
 
 bool Convert(QTMovieExporterMBS& exporter, const QString& source, const QString& out) {
   MovieRef movie = OpenAsMovie(FolderItem(source));

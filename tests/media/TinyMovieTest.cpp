@@ -4,6 +4,7 @@
 #include "platform/media/MpvEngine.h"
 #include "platform/media/QTMovieExporterMBS.h"
 #include "shell/Resources.h"
+#include "support/ConvertOnce.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/MediaProbe.h"
@@ -104,26 +105,6 @@ TEST(TinyMovie, PlaysInACellAndInALargePlayer) {
   RunEventLoop(20);
   MpvEnginePool::Clear();
 }
-
-// The conversion scales into the encoder's frame, padded to even sizes.
-class ConvertOnce : public Thread {
-public:
-  ConvertOnce(QTMovieExporterMBS& exporter, MovieRef movie, FolderItem file)
-      : exporter_(exporter), movie_(std::move(movie)), file_(std::move(file)) {}
-  bool finished = false;
-  bool result = false;
-
-protected:
-  Body Event_Run() override {
-    result = co_await exporter_.ConvertMovieToFile(movie_, file_, "MooV", "TVOD", 0);
-    finished = true;
-  }
-
-private:
-  QTMovieExporterMBS& exporter_;
-  MovieRef movie_;
-  FolderItem file_;
-};
 
 TEST(TinyMovie, ExportsForEverySizeAndFormat) {
   Fixtures fx;
