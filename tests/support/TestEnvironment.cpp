@@ -169,11 +169,17 @@ void resetProgramState() {
 }
 
 // Each test in a home of its own, and nothing it changed seen by the next.
+// Between tests, and in a program that runs no test (a benchmark and its children), the folders
+// named in the environment still exist.
 class FreshStatePerTest : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { makeHome(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    removeHome();
+    makeHome();
+  }
   void OnTestEnd(const testing::TestInfo&) override {
     resetProgramState();
     removeHome();
+    makeHome();
   }
 };
 } // namespace
@@ -205,7 +211,6 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
   UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
   // Players play in silence unless a test asks for the desktop's output.
   MpvEnginePool::SetAudioOutput("null");
-  removeHome();
   testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
 }
 
