@@ -373,11 +373,19 @@ void MpvEngine::ProcessEvents(double timeoutSeconds) {
         d_->opening = Opening::Replied;
       }
       break;
+    case MPV_EVENT_VIDEO_RECONFIG:
+      // The output now takes the new file's pictures: the first of them may be drawn, without waiting
+      // for the playback to start. A frame that came in meanwhile is drawn now.
+      if (d_->opening == Opening::Opened) {
+        d_->opening = Opening::Showing;
+        showFrame = d_->frameWaiting;
+      }
+      break;
     case MPV_EVENT_PLAYBACK_RESTART:
       d_->seeking = false;
       changed = true;
       if (d_->opening == Opening::Opened) {
-        // The new file's picture is on its way; a frame that came in meanwhile is drawn now.
+        // A file without pictures reconfigures no video.
         d_->opening = Opening::Showing;
         showFrame = d_->frameWaiting;
       }
