@@ -8,7 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libmpv-dev ffmpeg ffmpegthumbnailer
   libgtest-dev libgmock-dev googletest
-  xvfb xauth dbus fonts-dejavu-core
+  xvfb xauth dbus fonts-dejavu-core openbox xdotool x11-utils
   clang-format
   fonts-urw-base35
   libxcb1-dev
