@@ -28,7 +28,11 @@ run_whole() {
   for program in "$dir"/tests/test_*; do
     [[ -f $program && -x $program ]] || continue
     name=$(basename "$program")
-    (timeout -k 10 600 "$program" && timeout -k 10 600 "$program" --gtest_shuffle) >"$scratch/$name.log" 2>&1 &
+    # The on-screen program's libxcb hands strndup buffers without a terminating zero.
+    local asan=${ASAN_OPTIONS:-}
+    [[ $name == test_onscreen ]] && asan+=:strict_string_checks=0
+    (export ASAN_OPTIONS=$asan
+      timeout -k 10 600 "$program" && timeout -k 10 600 "$program" --gtest_shuffle) >"$scratch/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")
   done

@@ -89,7 +89,7 @@ void Start(int width, int height) {
   ::setenv("DISPLAY", display.c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   ::unsetenv("WAYLAND_DISPLAY");
-  managerPid = spawn({"sh", "-c", "exec openbox --sm-disable 2>/dev/null"});
+  managerPid = spawn({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
   // The manager is up once it names its check window on the root.
   for (int tries = 0; tries < 500; ++tries) {
     if (runToEnd({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0) return;
