@@ -1,8 +1,10 @@
 #include "platform/media/FrameColours.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 extern "C" {
@@ -137,14 +139,16 @@ Matrix toXyz(AVColorPrimaries primaries) {
 }
 
 // The player converts primaries in linear light through the BT.1886 curve, a power of 2.4, both ways.
+// Linear light is kept in 16 bits and the matrix in fixed point with 14 fractional bits.
 constexpr double Gamma = 2.4;
-constexpr int EncodeSteps = 65536;
+constexpr int LinearMax = 65535;
+constexpr int FractionBits = 14;
 
-const std::vector<float>& decodeTable() {
-  static const std::vector<float> table = [] {
-    std::vector<float> t(256);
+const std::vector<int32_t>& decodeTable() {
+  static const std::vector<int32_t> table = [] {
+    std::vector<int32_t> t(256);
     for (int i = 0; i < 256; ++i)
-      t[size_t(i)] = float(std::pow(i / 255.0, Gamma));
+      t[size_t(i)] = int32_t(std::lround(LinearMax * std::pow(i / 255.0, Gamma)));
     return t;
   }();
   return table;
@@ -152,17 +156,12 @@ const std::vector<float>& decodeTable() {
 
 const std::vector<uint8_t>& encodeTable() {
   static const std::vector<uint8_t> table = [] {
-    std::vector<uint8_t> t(EncodeSteps);
-    for (int i = 0; i < EncodeSteps; ++i)
-      t[size_t(i)] = uint8_t(std::lround(255 * std::pow(double(i) / (EncodeSteps - 1), 1 / Gamma)));
+    std::vector<uint8_t> t(LinearMax + 1);
+    for (int i = 0; i <= LinearMax; ++i)
+      t[size_t(i)] = uint8_t(std::lround(255 * std::pow(double(i) / LinearMax, 1 / Gamma)));
     return t;
   }();
   return table;
-}
-
-uint32_t encoded(float linear) {
-  const float clamped = linear < 0 ? 0 : linear > 1 ? 1 : linear;
-  return encodeTable()[size_t(clamped * (EncodeSteps - 1) + 0.5f)];
 }
 } // namespace
 
@@ -180,18 +179,22 @@ void ToShownPrimaries(const AVFrame* frame, QImage& image) {
   const AVColorPrimaries primaries = shownPrimaries(frame);
   if (primaries == AVCOL_PRI_BT709) return;
   const Matrix m = product(inverse(toXyz(AVCOL_PRI_BT709)), toXyz(primaries));
-  float f[3][3];
+  int32_t k[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      f[i][j] = float(m[i][j]);
-  const std::vector<float>& linear = decodeTable();
+      k[i][j] = int32_t(std::lround(m[i][j] * (1 << FractionBits)));
+  const int32_t* linear = decodeTable().data();
+  const uint8_t* encode = encodeTable().data();
+  const auto channel = [&](const int32_t(&row)[3], int32_t r, int32_t g, int32_t b) -> uint32_t {
+    const int32_t v = (row[0] * r + row[1] * g + row[2] * b + (1 << (FractionBits - 1))) >> FractionBits;
+    return encode[std::clamp(v, 0, LinearMax)];
+  };
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       const uint32_t p = row[x];
-      const float r = linear[(p >> 16) & 0xff], g = linear[(p >> 8) & 0xff], b = linear[p & 0xff];
-      row[x] = (p & 0xff000000u) | encoded(f[0][0] * r + f[0][1] * g + f[0][2] * b) << 16 |
-               encoded(f[1][0] * r + f[1][1] * g + f[1][2] * b) << 8 | encoded(f[2][0] * r + f[2][1] * g + f[2][2] * b);
+      const int32_t r = linear[(p >> 16) & 0xff], g = linear[(p >> 8) & 0xff], b = linear[p & 0xff];
+      row[x] = (p & 0xff000000u) | channel(k[0], r, g, b) << 16 | channel(k[1], r, g, b) << 8 | channel(k[2], r, g, b);
     }
   }
 }
