@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -72,6 +73,17 @@ bool runOnWorker(FolderItem& source, const FolderItem& destination, bool move) {
   Module1.CancelList = false;
   source = worker;
   return ok;
+}
+
+// Why the copy of a move across volumes cannot stand in for the original; empty when it can.
+QString copyMissing(const FolderItem& original, const FolderItem& copy) {
+  struct stat from {
+  }, to{};
+  if (::lstat(copy.NativeBytes().constData(), &to) != 0 || !S_ISREG(to.st_mode))
+    return QStringLiteral("The copy is missing.");
+  if (::lstat(original.NativeBytes().constData(), &from) == 0 && from.st_size != to.st_size)
+    return QStringLiteral("The copy is not the size of the original.");
+  return QString();
 }
 
 void showProgress(MainWindow& w, const QString& text) {
@@ -211,6 +223,12 @@ void MainWindow::MoveAndRename(int cell) {
       "The source and destination volumes are different. Are you sure you want to Move instead of Copy?", false);
   if (IsClosed()) return closeProgress();
   if (!yes) return closeProgress();
+  // The copy may have gone while the question was up (a stick pulled out): the original goes only
+  // while a whole copy is there.
+  if (const QString missing = copyMissing(original, chosen); !missing.isEmpty()) {
+    closeProgress();
+    return reportFailure("The movie could not be moved; the original stays.", chosen.Name(), missing);
+  }
   PageMedia::Release(ThumbMovie(cell));
   FolderItem doomed = original;
   const bool deleted = doomed.Delete();

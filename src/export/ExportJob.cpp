@@ -183,6 +183,10 @@ void ExportJob::conclude(VideoStep& step) {
         if (const int error = step.scratch->Commit(names, nullptr); error == -ECANCELED) {
           Say("Movie Export canceled.");
           step.scratch->Remove();
+        } else if (error == -EEXIST) {
+          // Every numbered name was tried; a bare errno would tell the user nothing.
+          Say("Error on converting movie: no free name was left for it in the chosen folder.");
+          step.scratch->Remove();
         } else if (error < 0) {
           Say("Error on converting movie: " + QString::number(error));
           step.scratch->Remove();

@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "support/FileBytes.h"
 #include "support/Fixtures.h"
+#include "support/OwnVolume.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -29,6 +30,23 @@ MainWindow& Loaded(const QString& folder, int cell = 0) {
   w.LoadNewMovies(FolderItem(folder));
   w.currentCMMClickIndex = cell;
   return w;
+}
+
+// Scripted answers that also act while a question is up, as a user unplugging a stick would.
+class ActingDialogs : public ScriptedDialogs {
+public:
+  std::function<void()> WhileAsked;
+  bool AskYesNo(const QString& text, bool yesIsDefault) override {
+    if (WhileAsked) WhileAsked();
+    return ScriptedDialogs::AskYesNo(text, yesIsDefault);
+  }
+};
+
+ActingDialogs& InstallActingDialogs() {
+  auto owned = std::make_unique<ActingDialogs>();
+  ActingDialogs& dialogs = *owned;
+  InstallDialogs(std::move(owned));
+  return dialogs;
 }
 
 bool ShmDiffers(const QString& dir) {
@@ -164,6 +182,59 @@ TEST(ThumbContextualMenu, MoveToAnotherVolumeAsksAfterTheCopyNoKeepsBothYesDelet
   // The reload's own notice of files that are no movies may come; no failure does.
   for (const QString& message : dialogs.Messages)
     EXPECT_TRUE(message.startsWith("Unreadable")) << message.toStdString();
+}
+
+// The copy on the other volume can go while the question is up (a stick pulled out, a folder removed):
+// the original is deleted only when the copy is still there with its size, and otherwise stays.
+TEST(ThumbContextualMenu, MoveToAnotherVolumeKeepsTheOriginalWhenTheCopyIsGoneOrCutShort) {
+  const OwnVolume volume;
+  if (!volume.Mounted()) GTEST_SKIP() << volume.Error().toStdString();
+  struct Case {
+    const char* name;
+    std::function<void(const QString& folder)> whileAsked;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"folder removed", [](const QString& folder) { QDir(folder).removeRecursively(); }, "The copy is missing."},
+      {"copy removed", [](const QString& folder) { QFile::remove(folder + "/moved.mov"); }, "The copy is missing."},
+      {"copy cut short", [](const QString& folder) { QFile::resize(folder + "/moved.mov", 3); },
+       "The copy is not the size of the original."},
+      {"folder in the copy's place",
+       [](const QString& folder) {
+         QFile::remove(folder + "/moved.mov");
+         QDir(folder).mkdir("moved.mov");
+       },
+       "The copy is missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir tmp;
+    Write(tmp.path() + "/a.mov", "movie a");
+    const QString folder = volume.Path() + "/stick";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AllMovies all;
+    MainWindow& w = Loaded(tmp.path());
+    ActingDialogs& dialogs = InstallActingDialogs();
+    dialogs.Files = {FolderItem(folder + "/moved.mov")};
+    dialogs.Answers = {true};
+    bool copied = false;
+    dialogs.WhileAsked = [&] {
+      copied = Read(folder + "/moved.mov") == "movie a";
+      c.whileAsked(folder);
+    };
+    w.ThumbContextualMenu_Action("Move && Rename");
+    EXPECT_TRUE(copied);
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_EQ(Read(tmp.path() + "/a.mov"), "movie a");
+    EXPECT_EQ(dialogs.Messages, QStringList{"The movie could not be moved; the original stays." + Module1.CR +
+                                            Module1.CR + "moved.mov: " + c.reason});
+    EXPECT_EQ(Module1.TotalMovies, 1);
+    EXPECT_EQ(Module1.MovieFolderitem(0), FolderItem(tmp.path() + "/a.mov"));
+    EXPECT_EQ(ProgressWindowSimple::Existing(), nullptr);
+    QDir(folder).removeRecursively();
+    MainWindow::CloseAll();
+    RunEventLoop(20);
+  }
 }
 
 TEST(ThumbContextualMenu, TrashAsksYesByDefaultAndReloadsNoChangesNothingOtherSourcesRefuse) {

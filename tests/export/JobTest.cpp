@@ -295,17 +295,24 @@ TEST_F(ExportJobs, ASourceNamedWithTheLongestNameIsExportedUnderAShortenedName) 
   EXPECT_EQ(emojiNames, 2);
 }
 
+// The movie fails as after any other error: a message in words, no scratch left, the next row exported
+// and the progress window closed at the end of the job.
 TEST_F(ExportJobs, EveryNumberedNameTakenEndsTheExportWithAMessage) {
-  const QString a = Clip("Beach.mov");
+  const QString a = Clip("Beach.mov"), b = Clip("clip.mov");
   std::vector<QByteArray> taken = {QFile::encodeName(out + "/Beach_iPod.mp4")};
   for (int n = 1; n < ScratchFile::MaxNameTries; ++n)
     taken.push_back(QFile::encodeName(out + "/Beach-" + QString::number(n) + "_iPod.mp4"));
   for (const QByteArray& path : taken)
     ::close(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644));
   const QStringList before = Names(out);
-  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a}, {true}, out, iPod320x240Min()))));
-  EXPECT_EQ(dialogs->Messages, QStringList({"Error on converting movie: -17"}));
-  EXPECT_EQ(Names(out), before);
+  ASSERT_TRUE(RunJob(std::make_shared<ExportiPodThread>(InputFor({a, b}, {true, true}, out, iPod320x240Min()))));
+  EXPECT_EQ(dialogs->Messages,
+            QStringList({"Error on converting movie: no free name was left for it in the chosen folder."}));
+  EXPECT_EQ(Names(out), QStringList(before) << "clip_iPod.mp4");
+  EXPECT_EQ(ProgressWindow::Existing(), nullptr);
+  EXPECT_EQ(FakeExportWindow::Existing(), nullptr);
+  EXPECT_EQ(Module1.numToExport, 0);
+  EXPECT_FALSE(ExportJob::Running());
 }
 
 TEST_F(ExportJobs, AFolderWhoseNameIsNotUtf8KeepsItsBytes) {

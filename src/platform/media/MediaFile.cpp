@@ -1,6 +1,7 @@
 #include "platform/media/MediaFile.h"
 
 #include "platform/media/FirstBytes.h"
+#include "platform/media/FrameColours.h"
 #include "platform/media/MediaReading.h"
 
 #include <QByteArray>
@@ -521,6 +522,7 @@ QImage DecodePoster(const QByteArray& path, int maxWidth, int maxHeight) {
     QImage image(outW, outH, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     SwsContext* scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), outW, outH,
                                         AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    FrameColours::SetUpScaler(scaler, frame);
     // The scaler writes whole blocks of pixels, past the end of a row a few pixels wide: it gets a
     // frame with FFmpeg's own alignment and padding, and the picture is copied out of it.
     AVFrame* scaled = av_frame_alloc();
@@ -535,6 +537,7 @@ QImage DecodePoster(const QByteArray& path, int maxWidth, int maxHeight) {
       if (rows == outH) {
         av_image_copy_plane(image.bits(), int(image.bytesPerLine()), scaled->data[0], scaled->linesize[0], outW * 4,
                             outH);
+        FrameColours::ToShownPrimaries(frame, image);
         result = rotation ? image.transformed(QTransform().rotate(rotation)) : image;
       }
     }
