@@ -43,11 +43,8 @@ void ScrollBar::SetMaximum(int maximum) { bar(*this)->setMaximum(maximum); }
 int ScrollBar::Value() const { return bar(*this)->value(); }
 void ScrollBar::SetValue(int value) { bar(*this)->setValue(value); }
 int ScrollBar::LineStep() const { return bar(*this)->singleStep(); }
-void ScrollBar::SetLineStep(int step) { bar(*this)->setSingleStep(step); }
 int ScrollBar::PageStep() const { return bar(*this)->pageStep(); }
-void ScrollBar::SetPageStep(int step) { bar(*this)->setPageStep(step); }
 bool ScrollBar::LiveScroll() const { return bar(*this)->hasTracking(); }
-void ScrollBar::SetLiveScroll(bool live) { bar(*this)->setTracking(live); }
 
 void ScrollBar::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);

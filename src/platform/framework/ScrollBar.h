@@ -17,12 +17,9 @@ public:
   int Value() const;
   void SetValue(int value);
   int LineStep() const;
-  void SetLineStep(int step);
   int PageStep() const;
-  void SetPageStep(int step);
   // Live: the value follows the thumb while it is dragged; otherwise it changes when the thumb is let go.
   bool LiveScroll() const;
-  void SetLiveScroll(bool live);
 
   std::function<void()> ValueChanged;
 

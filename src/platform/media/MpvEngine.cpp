@@ -21,6 +21,19 @@ namespace {
 std::atomic<int> liveEngines{0};
 
 enum : uint64_t { TimePosId = 1, EofId = 2, SeekReplyId = 3 };
+
+// Runs the call on the receiver's thread, posted at most once until it has run: mpv may call back many
+// times before the event thread gets to it.
+template <class Call> void postOnce(std::atomic<bool>& posted, QObject* receiver, Call call) {
+  if (posted.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      receiver,
+      [&posted, call] {
+        posted = false;
+        call();
+      },
+      Qt::QueuedConnection);
+}
 // Each load's reply carries its own number, so the reply to an earlier one is not taken for it.
 constexpr uint64_t LoadReplyBase = uint64_t(1) << 32;
 
@@ -156,31 +169,19 @@ MpvEngine::MpvEngine(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
       d->mpv,
       [](void* ctx) {
         auto* self = static_cast<MpvEngine*>(ctx);
-        if (self->d_->wakePosted.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            self->d_->receiver,
-            [self] {
-              self->d_->wakePosted = false;
-              self->ProcessEvents();
-            },
-            Qt::QueuedConnection);
+        postOnce(self->d_->wakePosted, self->d_->receiver, [self] { self->ProcessEvents(); });
       },
       this);
   mpv_render_context_set_update_callback(
       d->render,
       [](void* ctx) {
         auto* self = static_cast<MpvEngine*>(ctx);
-        if (self->d_->updatePosted.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            self->d_->receiver,
-            [self] {
-              self->d_->updatePosted = false;
-              if (mpv_render_context_update(self->d_->render) & MPV_RENDER_UPDATE_FRAME) {
-                self->d_->frameWaiting = true;
-                if (self->FrameReady) self->FrameReady();
-              }
-            },
-            Qt::QueuedConnection);
+        postOnce(self->d_->updatePosted, self->d_->receiver, [self] {
+          if (mpv_render_context_update(self->d_->render) & MPV_RENDER_UPDATE_FRAME) {
+            self->d_->frameWaiting = true;
+            if (self->FrameReady) self->FrameReady();
+          }
+        });
       },
       this);
 }
