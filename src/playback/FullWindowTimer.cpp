@@ -37,6 +37,9 @@ void FullWindow::passOverEmptyPlayer() {
 }
 
 void FullWindow::DoneTimer_Action() {
+  // Never inside the key handler: behind its message the slideshow would move on, or close the player
+  // the message is about.
+  if (inKeyDown_) return;
   UpdateSystemActivity(1);
   MoviePlayer& player = MoviePlayer1();
 
