@@ -57,6 +57,10 @@ TEST(FullWindowMessage, TheSlideshowWaitsForTheCorruptMovieMessage) {
   ASSERT_EQ(player.MoviePlayer1().Movie(), nullptr);
   ASSERT_TRUE(RealDisplay::WaitForFrame(player.Native()));
   ASSERT_TRUE(WaitUntil([&] { return player.Native()->isActiveWindow(); }));
+  ASSERT_EQ(Module1.CurrentMovie, 1);
+  // The empty player's still time begins again now, so the Up comes well inside it however long the
+  // window took to come up.
+  player.StillStartTime = 0;
 
   InstallDialogs(nullptr);
   // Long enough for the empty player's still time and all of the short movie to pass behind the box.
