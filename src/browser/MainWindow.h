@@ -255,6 +255,9 @@ private:
   bool pageDisplayRunning_ = false;
   bool pageDisplayAgain_ = false;
   bool resizeAfterPageDisplay_ = false;
+  // The Open event has set the grid's constants; a resize that settles before (inside a message at
+  // start-up) would lay out a grid of no cells and clamp the page's count to 0.
+  bool gridSet_ = false;
   bool loadRunning_ = false;
   // The movie list came from a folder (not an iPod or the iPhoto library).
   bool folderShown_ = false;

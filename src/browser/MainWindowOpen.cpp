@@ -21,6 +21,7 @@ void MainWindow::Event_Open() {
     // Anchored on all four sides, the background then follows every later size change.
     BackgroundCanvas().SetBounds(0, 0, Width(), Height());
     SetGridConstants();
+    gridSet_ = true;
     Module1.CR = QString(QChar(13));
     Module1.currentFav = -1;
     CreateThumbnailCells();

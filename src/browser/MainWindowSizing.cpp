@@ -84,6 +84,8 @@ void MainWindow::CalcSize() {
 }
 
 void MainWindow::Event_Resizing() {
+  // Open lays the page out for the size it then has.
+  if (!gridSet_) return;
   if (ThumbMovie(0).Visible()) {
     const int cells = std::min(Module1.numDisplayedMovies, ThumbMovieArray().Count());
     for (int i = 0; i < cells; ++i) {
@@ -129,6 +131,7 @@ void MainWindow::PaintResizeOutlines(Graphics& g, int now) {
 }
 
 void MainWindow::Event_Resized() {
+  if (!gridSet_) return;
   // A page display under way lays the cells out for the new size when it is done.
   if (pageDisplayRunning_) {
     resizeAfterPageDisplay_ = true;

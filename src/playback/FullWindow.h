@@ -65,4 +65,6 @@ private:
   // Paused by the space bar or by a rewind into the start, as against never started because the movie
   // did not open: only a player left unpaused passes over a movie that does not open.
   bool paused_ = false;
+  // The key handler runs; its message box lets the event loop, and so the timer, run meanwhile.
+  bool inKeyDown_ = false;
 };

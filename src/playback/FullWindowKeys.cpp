@@ -11,6 +11,7 @@ bool isLetter(const QString& key, char letter) {
 } // namespace
 
 bool FullWindow::Event_KeyDown(const QString& key) {
+  const ScopedFlag running(inKeyDown_);
   try {
     if (Keyboard::AsyncKeyDown(123)) {
       LastMovie();

@@ -37,6 +37,9 @@ void FullWindow::passOverEmptyPlayer() {
 }
 
 void FullWindow::DoneTimer_Action() {
+  // Never inside the key handler: behind its message the slideshow would move on, or close the player
+  // the message is about.
+  if (inKeyDown_) return;
   UpdateSystemActivity(1);
   MoviePlayer& player = MoviePlayer1();
 
@@ -56,11 +59,13 @@ void FullWindow::DoneTimer_Action() {
     } else if (Keyboard::AsyncKeyDown(8) && IsPlaying && player.Position() == 0) {
       if (Module1.CurrentMovie != 0) {
         Module1.CurrentMovie -= 1;
-        player.SetMovie(OpenAsMovie(Module1.MovieFolderitem(Module1.CurrentMovie)));
+        // At its end before the player has it: the player then never shows the movie's first picture.
+        const MovieRef previous = OpenAsMovie(Module1.MovieFolderitem(Module1.CurrentMovie));
+        if (previous) previous->SetPosition(previous->DurationMBS() - 0.25);
+        player.SetMovie(previous);
         SizeMoviePlayer();
         Canvas1().Refresh();
         if (player.Movie()) {
-          player.SetPosition(player.Movie()->DurationMBS() - 0.25);
           player.Play();
         } else {
           // Nothing to run back into: the player stays empty and paused.

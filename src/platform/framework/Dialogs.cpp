@@ -1,11 +1,28 @@
 #include "platform/framework/Dialogs.h"
 
+#include "platform/framework/Window.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <optional>
 
 namespace {
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// The window a dialog comes up over, kept while the dialog runs: deleting it would take the dialog along
+// from under its own event loop.
+class DialogParent {
+public:
+  DialogParent() : widget_(QApplication::activeWindow()) {
+    if (Window* window = Window::FromWidget(widget_)) kept_.emplace(*window);
+  }
+  DialogParent(const DialogParent&) = delete;
+  DialogParent& operator=(const DialogParent&) = delete;
+  QWidget* Widget() const { return widget_; }
+
+private:
+  QWidget* widget_;
+  std::optional<Window::BusyScope> kept_;
+};
 
 // A box comes up with the pointer shown, also over a window that hides it.
 class ShownCursor {
@@ -36,7 +53,8 @@ FolderItem chosenItem(QFileDialog& dialog) {
 class QtDialogs final : public Dialogs {
 public:
   void Message(const QString& text) override {
-    QMessageBox box(dialogParent());
+    const DialogParent parent;
+    QMessageBox box(parent.Widget());
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText(text));
     box.setStandardButtons(QMessageBox::Ok);
@@ -45,7 +63,8 @@ public:
   }
 
   bool AskYesNo(const QString& text, bool yesIsDefault) override {
-    QMessageBox box(dialogParent());
+    const DialogParent parent;
+    QMessageBox box(parent.Widget());
     box.setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::Question);
     box.setText(DisplayText(text));
@@ -56,12 +75,14 @@ public:
   }
 
   FolderItem SelectFolder(const QString& prompt) override {
-    const QString path = QFileDialog::getExistingDirectory(dialogParent(), prompt);
+    const DialogParent parent;
+    const QString path = QFileDialog::getExistingDirectory(parent.Widget(), prompt);
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
 
   FolderItem SelectFolder(const SelectFolderOptions& options) override {
-    QFileDialog dialog(dialogParent());
+    const DialogParent parent;
+    QFileDialog dialog(parent.Widget());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     applyOptions(dialog, options);
@@ -69,13 +90,15 @@ public:
   }
 
   FolderItem SaveAs(const QString& prompt, const QString& suggestedName) override {
-    const QString path = QFileDialog::getSaveFileName(dialogParent(), prompt, suggestedName, QString(), nullptr,
+    const DialogParent parent;
+    const QString path = QFileDialog::getSaveFileName(parent.Widget(), prompt, suggestedName, QString(), nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
 
   FolderItem SaveAs(const SaveAsOptions& options) override {
-    QFileDialog dialog(dialogParent());
+    const DialogParent parent;
+    QFileDialog dialog(parent.Widget());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -85,18 +108,22 @@ public:
   }
 
   FolderItem OpenFile(const QString& prompt) override {
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), prompt);
+    const DialogParent parent;
+    const QString path = QFileDialog::getOpenFileName(parent.Widget(), prompt);
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
 
   FolderItem SelectFolder(const QString& prompt, const FolderItem& initialFolder, const QString& title) override {
+    const DialogParent parent;
     const QString path =
-        QFileDialog::getExistingDirectory(dialogParent(), caption(prompt, title), startPath(initialFolder));
+        QFileDialog::getExistingDirectory(parent.Widget(), caption(prompt, title), startPath(initialFolder));
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
 
   FolderItem OpenFile(const QString& prompt, const FolderItem& initialFolder, const QString& title) override {
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), caption(prompt, title), startPath(initialFolder));
+    const DialogParent parent;
+    const QString path =
+        QFileDialog::getOpenFileName(parent.Widget(), caption(prompt, title), startPath(initialFolder));
     return path.isEmpty() ? FolderItem() : FolderItem(path);
   }
 

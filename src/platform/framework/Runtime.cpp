@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ int quitStatus = 0;
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t signalsSeen = 0;
 std::function<void()> sessionSave;
+
+// The window that an event for this object reaches: the one holding the nearest widget among the
+// object and its parents; none for objects outside every window.
+Window* windowReceiving(QObject* receiver) {
+  for (QObject* object = receiver; object; object = object->parent())
+    if (object->isWidgetType()) return Window::FromWidget(static_cast<QWidget*>(object));
+  return nullptr;
+}
 
 void onTerminationSignal(int signal) {
   // The first asks the event loop to quit; a second means the loop is not listening (a handler that
@@ -90,6 +99,10 @@ void Runtime::watchTerminationSignals() {
 
 bool Runtime::notify(QObject* receiver, QEvent* event) {
   try {
+    // Every handler a window's event runs, and every loop such a handler runs, finishes before a close
+    // meanwhile deletes the window.
+    std::optional<Window::BusyScope> busy;
+    if (Window* window = windowReceiving(receiver)) busy.emplace(*window);
     return QApplication::notify(receiver, event);
   } catch (const std::exception& fault) {
     ReportUnhandledFault(fault);

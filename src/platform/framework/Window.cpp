@@ -568,8 +568,14 @@ void Window::deleteWhenIdle() {
     deletePending_ = true;
     return;
   }
-  // Deleted once the event that closed it has been handled.
-  QTimer::singleShot(0, qApp, [this] { delete this; });
+  // Deleted once the event that closed it has been handled, unless a handler or a box that came up
+  // meanwhile still runs: then the last of them to return deletes it.
+  QTimer::singleShot(0, qApp, [this] {
+    if (busy_ > 0)
+      deletePending_ = true;
+    else
+      delete this;
+  });
 }
 
 Window::BusyScope::BusyScope(Window& window) : window_(window) { ++window_.busy_; }

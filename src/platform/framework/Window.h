@@ -123,7 +123,9 @@ public:
   static Window* FromWidget(QWidget* widget);
 
   // Held by a handler that lets the event loop run: a window closed meanwhile stays in memory until
-  // every such handler has returned, so none of them is left working on a deleted window.
+  // every such handler has returned, so none of them is left working on a deleted window. The
+  // application holds one for the window each event goes to, and the dialogs one for the window they
+  // come up over.
   class BusyScope {
   public:
     explicit BusyScope(Window& window);

@@ -158,7 +158,10 @@ void MoviePlayer::SetMovie(MovieRef movie) {
   const int request = ++posterRequest_;
   if (movie_) {
     movie_->OnSeek = [this] { SetPosition(movie_->Position()); };
-    if (movie_->HasVideo()) {
+    if (movie_->HasVideo() && movie_->Position() > 0 && !movie_->IsStillPicture()) {
+      // The poster is the movie's first picture: given elsewhere, the movie shows its own picture there.
+      scheduleStill();
+    } else if (movie_->HasVideo()) {
       if (PictureRef poster = PosterService::Cached(movie_->File()))
         still_ = poster->Image();
       else
