@@ -199,9 +199,17 @@ int main(int argc, char** argv) {
 
   qint64 worstCancel = 0;
   bool cancelOk = true;
-  for (int i = 0; i < 5; ++i) {
-    const qint64 at = 200 + QRandomGenerator::global()->bounded(3000);
+  qint64 latestCancelMs = 3200;
+  for (int i = 0, tries = 0; i < 5 && tries < 20; ++tries) {
+    const qint64 at = 200 + QRandomGenerator::global()->bounded(latestCancelMs - 200);
     const Run run = ours("MooV", "", source, work + "/cancel.mov", at);
+    QFile::remove(work + "/cancel.mov");
+    if (run.ok && run.cancelToEndMs < 0) {
+      // The movie was done before the Cancel came: no cancel to time, so one comes earlier.
+      latestCancelMs = std::max<qint64>(300, at);
+      continue;
+    }
+    ++i;
     cancelOk = cancelOk && !run.ok && run.cancelToEndMs >= 0;
     worstCancel = std::max(worstCancel, run.cancelToEndMs);
     std::printf("  Cancel at %lld ms: ended %lld ms later\n", static_cast<long long>(at),

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -27,7 +28,8 @@ extern "C" {
 }
 
 namespace {
-constexpr int Jobs = 8;
+// As many at a time as the program's own media workers run on this machine.
+const int Jobs = std::max(2, QThread::idealThreadCount());
 
 using namespace BenchFigures;
 

@@ -201,7 +201,7 @@ QStringList Make(const QString& set, const std::vector<Spec>& specs) {
     while (int(running.size()) < jobs() && next < missing.size() && !failed) {
       const Spec* s = missing[next++];
       auto p = std::make_unique<QProcess>();
-      p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      p->setProcessChannelMode(QProcess::MergedChannels);
       p->start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + s->args +
                              QStringList{"-f", s->format, dir + "/" + s->name + ".part"});
       running.push_back({std::move(p), s});
@@ -215,7 +215,12 @@ QStringList Make(const QString& set, const std::vector<Spec>& specs) {
       const QString out = dir + "/" + it->spec->name;
       if (it->process->exitStatus() != QProcess::NormalExit || it->process->exitCode() != 0 ||
           !QFile::rename(out + ".part", out)) {
-        std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(out));
+        // ffmpeg's own words, and how it ended, say why.
+        const QString said = QString::fromLocal8Bit(it->process->readAll()).trimmed();
+        std::fprintf(stderr, "ffmpeg could not make %s (%s %d)%s%s\n", qPrintable(out),
+                     it->process->exitStatus() == QProcess::NormalExit ? "exit code" : "ended by signal",
+                     it->process->exitStatus() == QProcess::NormalExit ? it->process->exitCode() : -1,
+                     said.isEmpty() ? "" : ": ", qPrintable(said));
         QFile::remove(out + ".part");
         failed = true;
       }
