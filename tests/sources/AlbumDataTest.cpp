@@ -243,7 +243,8 @@ TEST(AlbumData, OneDamagedByteLosesAtMostTheEntryHoldingIt) {
     QByteArray damaged = good;
     damaged[at] = char(~damaged[at]);
     const AlbumData::Scan scan = read(damaged);
-    const std::string what = "byte " + std::to_string(at) + " in " + good.mid(std::max<qsizetype>(0, at - 20), 40).toStdString();
+    const std::string what =
+        "byte " + std::to_string(at) + " in " + good.mid(std::max<qsizetype>(0, at - 20), 40).toStdString();
     EXPECT_TRUE(scan.damaged || scan.moviePaths.size() >= all.size() - 1) << what;
     // A plain text search cannot find the list either when its own key is damaged.
     if (at >= listKey && at < listKey + 28) continue;
