@@ -104,7 +104,9 @@ std::optional<Parsed> parse(const QByteArray& record) {
 // changing byte i by x changes the CRC by x run through the bytes after i. Nothing when no single
 // byte explains the checksum.
 std::optional<Parsed> repaired(const QByteArray& record) {
-  if (record.size() < 4 + 2 + 4 + 4) return std::nullopt;
+  // No record the program makes is longer: its three texts are paths and a UUID.
+  constexpr qsizetype longestRecord = 64 + 3 * 4096;
+  if (record.size() < 4 + 2 + 4 + 4 || record.size() > longestRecord) return std::nullopt;
   QByteArray body = record.left(record.size() - 4);
   uint32_t stored = 0;
   for (qsizetype i = body.size(); i < record.size(); ++i)
@@ -120,16 +122,16 @@ std::optional<Parsed> repaired(const QByteArray& record) {
   // A difference in one byte of its own is the checksum's byte.
   for (int shift = 0; shift < 32; shift += 8)
     if ((difference & ~(0xFFu << shift)) == 0) return withChecksum(body);
-  uint32_t changes[256];
-  for (uint32_t x = 1; x < 256; ++x)
-    changes[x] = crcStep(x);
+  uint32_t step[256], changes[256];
+  for (uint32_t x = 0; x < 256; ++x)
+    changes[x] = step[x] = crcStep(x);
   for (qsizetype i = body.size() - 1; i >= 0; --i) {
     for (uint32_t x = 1; x < 256; ++x) {
       if (changes[x] == difference) {
         body[i] = static_cast<char>(static_cast<uint8_t>(body[i]) ^ x);
         return withChecksum(body);
       }
-      changes[x] = crcStep(changes[x]);
+      changes[x] = (changes[x] >> 8) ^ step[changes[x] & 0xFFu]; // one more byte after it
     }
   }
   return std::nullopt;
