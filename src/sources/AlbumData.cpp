@@ -213,9 +213,10 @@ private:
   std::vector<QByteArray> scanRest(const QByteArray& text) {
     std::vector<QByteArray> paths;
     if (!versionSeen_) {
-      const qsizetype key = text.indexOf("<key>Application Version</key>");
+      const QByteArray versionKey = "<key>Application Version</key>";
+      const qsizetype key = text.indexOf(versionKey);
       if (key >= 0)
-        if (const auto version = between(text, key + 30, "<string>", "</string>"))
+        if (const auto version = between(text, key + versionKey.size(), "<string>", "</string>"))
           scan_.version = QString::fromUtf8(*version);
     }
     if (list_ == List::Read) return paths;
@@ -235,11 +236,10 @@ private:
       from = cut < 0 ? text.size() + 1 : cut + 7;
       const qsizetype key = entry.indexOf("<key>");
       const qsizetype keyEnd = key < 0 ? -1 : entry.indexOf("</key>", key + 5);
-      if (keyEnd < 0) continue;
-      ++scan_.entries;
+      if (keyEnd >= 0) ++scan_.entries;
       // A damaged "</dict>" leaves two entries in one piece: each MediaType starts one.
       const QByteArray mediaTypeKey = "<key>MediaType</key>";
-      for (qsizetype mediaType = entry.indexOf(mediaTypeKey, keyEnd); mediaType >= 0;) {
+      for (qsizetype mediaType = keyEnd < 0 ? -1 : entry.indexOf(mediaTypeKey, keyEnd); mediaType >= 0;) {
         const qsizetype next = entry.indexOf(mediaTypeKey, mediaType + mediaTypeKey.size());
         const qsizetype path = entry.indexOf(pathKey, mediaType);
         if (path >= 0 && (next < 0 || path < next) &&

@@ -197,7 +197,9 @@ TEST(FavoritesFile, OneDamagedByteLosesNoRecord) {
         EXPECT_EQ(parsed.favorites[i].name, QString::fromUtf8(damaged.mid(places[i].name, nameEnd - places[i].name)))
             << what << " record " << i;
       }
-      if (inLength(p)) EXPECT_TRUE(parsed.damaged) << what;
+      if (inLength(p)) {
+        EXPECT_TRUE(parsed.damaged) << what;
+      }
     }
   }
 }
