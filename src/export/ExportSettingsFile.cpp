@@ -4,6 +4,7 @@
 #include "platform/framework/Faults.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Runtime.h"
+#include "platform/media/ExporterSettings.h"
 #include "shell/Module1.h"
 
 #include <QDir>
@@ -17,6 +18,15 @@ namespace {
 
 const char kFolderName[] = "Kavindo";
 const char kFileName[] = "Kavindo Export Settings";
+const char kDamagedCopyName[] = "Kavindo Export Settings.damaged";
+// The file keeps the settings of the movie exporter ("MooV"), which writes "mov".
+const char kContainer[] = "mov";
+
+// Bytes the exporter takes whole, or none at all: what the program itself writes.
+bool whole(const QByteArray& bytes) {
+  ExporterSettings ignored;
+  return bytes.isEmpty() || ExporterSettings::Read(bytes, kContainer, ignored);
+}
 
 FolderItem settingsFolder() {
   FolderItem preferences = SpecialFolder::Preferences();
@@ -53,6 +63,12 @@ void WriteExportSettings() {
     QByteArray bytes;
     if (!AliasRecordFromString(Module1.ExportSettings, bytes) && !Module1.ExportSettings.isEmpty())
       throw NilObjectException("settings are not bytes");
+    // A damaged file may still be of use: its bytes are kept beside it before anything replaces them.
+    QByteArray before;
+    if (file.ReadRegular(before, ExportSettingsMaximumLength + 1) && before != bytes && !whole(before)) {
+      const FolderItem copy = settingsFolder().Child(kDamagedCopyName);
+      if (copy.IsNil() || !copy.WriteReplacing(before)) throw NilObjectException("damaged settings not kept");
+    }
     if (!file.WriteReplacing(bytes)) throw NilObjectException("settings file not written");
   });
 }
@@ -63,7 +79,14 @@ void ReadExportSettings() {
     if (file.IsNil() || !file.Exists()) return;
     bool damaged = false;
     const QByteArray bytes = readRegularFile(file, damaged);
-    // A damaged file gives the exporter's defaults and stays as it is until settings are confirmed.
-    Module1.ExportSettings = damaged ? QString() : AliasRecordToString(bytes);
+    // A damaged file gives every setting that still reads whole, the exporter's defaults for the rest,
+    // and stays as it is until settings are confirmed.
+    ExporterSettings kept;
+    if (damaged)
+      Module1.ExportSettings = QString();
+    else if (!whole(bytes) && ExporterSettings::Salvage(bytes, kContainer, kept))
+      Module1.ExportSettings = QString::fromLatin1(kept.Write());
+    else
+      Module1.ExportSettings = AliasRecordToString(bytes);
   });
 }

@@ -1,9 +1,11 @@
 #include "sources/AlbumData.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace AlbumData {
 namespace {
@@ -99,6 +101,67 @@ private:
   bool cut_ = false;
 };
 
+// Where the text's first `units` UTF-16 units end, in bytes; the text is whole UTF-8 that far.
+qsizetype byteOffsetOf(const QByteArray& bytes, qint64 units) {
+  qsizetype at = 0;
+  for (qint64 counted = 0; counted < units && at < bytes.size();) {
+    const int length = std::max(1, sequenceLength(uchar(bytes[at])));
+    counted += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return std::min(at, bytes.size());
+}
+
+// The text between `open`, standing at from past white space, and the first `close` after it: the
+// string element that is a key's value.
+std::optional<QByteArray> between(const QByteArray& text, qsizetype from, const QByteArray& open,
+                                  const QByteArray& close) {
+  qsizetype start = from;
+  while (start < text.size() &&
+         (text[start] == ' ' || text[start] == '\t' || text[start] == '\n' || text[start] == '\r'))
+    ++start;
+  if (text.mid(start, open.size()) != open) return std::nullopt;
+  const qsizetype end = text.indexOf(close, start + open.size());
+  if (end < 0) return std::nullopt;
+  return text.mid(start + open.size(), end - start - open.size());
+}
+
+// A text found by the plain scan, read as the XML reader reads one: UTF-8 with the XML character
+// references decoded; nothing when it is no UTF-8. A reference to any other entity stays as it is.
+std::optional<QString> scannedText(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString raw = decoder(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  QString text;
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const qsizetype end = raw[i] == '&' ? raw.indexOf(';', i + 1) : -1;
+    const QStringView name = end > i ? QStringView(raw).mid(i + 1, end - i - 1) : QStringView();
+    std::optional<char32_t> c;
+    if (name == u"amp")
+      c = '&';
+    else if (name == u"lt")
+      c = '<';
+    else if (name == u"gt")
+      c = '>';
+    else if (name == u"quot")
+      c = '"';
+    else if (name == u"apos")
+      c = '\'';
+    else if (name.size() > 1 && name[0] == '#') {
+      bool ok = false;
+      const uint code = name[1] == 'x' ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+      if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) c = char32_t(code);
+    }
+    if (!c) {
+      text += raw[i];
+      continue;
+    }
+    text += QString::fromUcs4(&*c, 1);
+    i = end;
+  }
+  return text;
+}
+
 // The keys the scan looks at; every other key's value is skipped unread.
 enum class Key { Other, ApplicationVersion, MasterImageList, MediaType, ImagePath, OriginalPath };
 
@@ -120,23 +183,76 @@ struct Entry {
 class Reader {
 public:
   Reader(QIODevice& device, const std::function<bool()>& afterEntry)
-      : input_(device), xml_(&input_), afterEntry_(afterEntry) {}
+      : device_(device), start_(device.pos()), input_(device), xml_(&input_), afterEntry_(afterEntry) {}
 
   Scan Run() {
     std::vector<Entry> movies;
     movies_ = &movies;
     readDocument();
     scan_.damaged = (xml_.hasError() || input_.Cut()) && !scan_.refused && !stopped_;
+    // Past the damage the plain text scan goes on, so that only the entry holding it is lost.
+    std::vector<QByteArray> scannedPaths;
+    if (scan_.damaged && !device_.isSequential() && device_.seek(start_)) scannedPaths = scanRest(device_.readAll());
     // The version may stand anywhere in the top-level dictionary, so the key is chosen once all is read.
     const bool original = PathKey(scan_.version) == QLatin1String("OriginalPath");
     for (const Entry& e : movies) {
       if (original ? e.hasOriginalPath : e.hasImagePath)
         scan_.moviePaths.push_back(original ? e.originalPath : e.imagePath);
     }
+    for (const QByteArray& path : scannedPaths)
+      if (const std::optional<QString> text = scannedText(path)) scan_.moviePaths.push_back(*text);
     return scan_;
   }
 
 private:
+  enum class List { NotSeen, Inside, Read };
+
+  // The album's entries after the last one the XML reader took, found by plain text searches: the
+  // entries are what lies between one "</dict>" and the next, and a movie's path follows its
+  // MediaType, "Movie" and the path key in that order.
+  std::vector<QByteArray> scanRest(const QByteArray& text) {
+    std::vector<QByteArray> paths;
+    if (!versionSeen_) {
+      const QByteArray versionKey = "<key>Application Version</key>";
+      const qsizetype key = text.indexOf(versionKey);
+      if (key >= 0)
+        if (const auto version = between(text, key + versionKey.size(), "<string>", "</string>"))
+          scan_.version = QString::fromUtf8(*version);
+    }
+    if (list_ == List::Read) return paths;
+    qsizetype from;
+    if (takenUpTo_ >= 0) {
+      from = byteOffsetOf(text, takenUpTo_);
+    } else {
+      const QByteArray listKey = "<key>Master Image List</key>";
+      from = text.indexOf(listKey);
+      if (from < 0) return paths;
+      from += listKey.size();
+    }
+    const QByteArray pathKey = "<key>" + PathKey(scan_.version).toLatin1() + "</key>";
+    while (from <= text.size() && !stopped_) {
+      const qsizetype cut = text.indexOf("</dict>", from);
+      const QByteArray entry = text.mid(from, cut < 0 ? -1 : cut - from);
+      from = cut < 0 ? text.size() + 1 : cut + 7;
+      const qsizetype key = entry.indexOf("<key>");
+      const qsizetype keyEnd = key < 0 ? -1 : entry.indexOf("</key>", key + 5);
+      if (keyEnd >= 0) ++scan_.entries;
+      // A damaged "</dict>" leaves two entries in one piece: each MediaType starts one.
+      const QByteArray mediaTypeKey = "<key>MediaType</key>";
+      for (qsizetype mediaType = keyEnd < 0 ? -1 : entry.indexOf(mediaTypeKey, keyEnd); mediaType >= 0;) {
+        const qsizetype next = entry.indexOf(mediaTypeKey, mediaType + mediaTypeKey.size());
+        const qsizetype path = entry.indexOf(pathKey, mediaType);
+        if (path >= 0 && (next < 0 || path < next) &&
+            between(entry, mediaType + mediaTypeKey.size(), "<string>", "</string>") == "Movie")
+          if (const auto value = between(entry, path + pathKey.size(), "<string>", "</string>"))
+            paths.push_back(*value);
+        mediaType = next;
+      }
+      if (afterEntry_ && !afterEntry_()) stopped_ = true;
+    }
+    return paths;
+  }
+
   bool going() const { return !stopped_ && !xml_.hasError(); }
   bool named(const char* name) const { return xml_.name() == QLatin1String(name); }
 
@@ -228,14 +344,14 @@ private:
   }
 
   void readTopDictionary() {
-    bool versionSeen = false, listSeen = false;
     readDictionary([&](Key key) {
-      if (!versionSeen && key == Key::ApplicationVersion && named("string")) {
-        versionSeen = true;
+      if (!versionSeen_ && key == Key::ApplicationVersion && named("string")) {
         scan_.version = readText();
-      } else if (!listSeen && key == Key::MasterImageList && (named("dict") || named("array"))) {
-        listSeen = true;
+        versionSeen_ = going();
+      } else if (list_ == List::NotSeen && key == Key::MasterImageList && (named("dict") || named("array"))) {
+        list_ = List::Inside;
         readMasterList();
+        if (going()) list_ = List::Read;
       } else {
         xml_.skipCurrentElement();
       }
@@ -274,17 +390,23 @@ private:
       }
     });
     if (xml_.hasError()) return; // an entry cut off by damage is not taken
+    takenUpTo_ = xml_.characterOffset();
     ++scan_.entries;
     if (e.isMovie) movies_->push_back(std::move(e));
     if (afterEntry_ && !afterEntry_()) stopped_ = true;
   }
 
+  QIODevice& device_;
+  const qint64 start_;
   Utf8Prefix input_;
   QXmlStreamReader xml_;
   const std::function<bool()>& afterEntry_;
   std::vector<Entry>* movies_ = nullptr;
   Scan scan_;
   bool stopped_ = false;
+  bool versionSeen_ = false;
+  List list_ = List::NotSeen;
+  qint64 takenUpTo_ = -1; // characters read up to the end of the last entry taken
 };
 } // namespace
 

@@ -27,7 +27,9 @@ struct Parsed {
 };
 
 // What the bytes hold; never reads past them. Every whole record counts, also past a count that is
-// negative or too small; such a count, or bytes that are no whole record, make the file damaged.
+// negative or too small; such a count, or bytes that are no whole record, make the file damaged. Past a
+// damaged record reading goes on at the next alias record's magic, and the damaged one is rebuilt from
+// the bytes between when one of its lengths alone is wrong.
 Parsed Parse(const QByteArray& data);
 // The whole file for these favorites, at most MaxSaved of them, N saying how many were written.
 QByteArray Encode(const QString& version, const std::vector<Favorite>& favorites);

@@ -91,3 +91,44 @@ TEST_F(DamagedStoredFiles, AStartAndACloseRewriteNoFileTheUserDidNotChange) {
     }
   }
 }
+
+// Every single damaged byte of the favorites outside their names: a start lists every favorite and
+// finds every folder, and a close leaves the file as it was.
+TEST_F(DamagedStoredFiles, EveryFavoriteOutlivesADamagedByte) {
+  const QString home = TestEnvironment::Home() + "/Favs/";
+  const QStringList names = {"Trip", "Work 2026", "Ferien"};
+  {
+    MainWindow& w = OpenBrowserWithCells();
+    for (const QString& name : names) {
+      QDir().mkpath(home + name);
+      w.CreateFavsAlias(FolderItem(home + name));
+    }
+    w.Close();
+    RunEventLoop();
+  }
+  const QByteArray favs = ReadAll(FavsPath());
+  ASSERT_GT(favs.size(), 100);
+  for (qsizetype at = 0; at < favs.size(); ++at) {
+    bool inName = false;
+    for (const QString& name : names) {
+      const qsizetype start = favs.lastIndexOf(name.toUtf8()); // the name field follows the paths
+      inName = inName || (at >= start && at < start + name.size());
+    }
+    if (inName) continue;
+    QByteArray bytes = favs;
+    bytes[at] = char(~bytes[at]);
+    WriteAll(FavsPath(), bytes);
+    Module1 = ModuleState();
+    MainWindow& w = MainWindow::Instance();
+    const std::string what = "byte " + std::to_string(at);
+    ASSERT_EQ(Module1.numFavs, names.size()) << what;
+    for (int i = 0; i < Module1.numFavs; ++i) {
+      EXPECT_EQ(w.ListBox1().Cell(i, 0), names[i]) << what;
+      EXPECT_EQ(w.DecodeAliasRecord(Module1.aFavsAlias(i, 0)), FolderItem(home + names[i])) << what;
+    }
+    w.Close();
+    RunEventLoop();
+    EXPECT_EQ(ReadAll(FavsPath()), bytes) << what;
+    EXPECT_FALSE(QFile::exists(FavsPath() + ".damaged")) << what;
+  }
+}

@@ -437,3 +437,28 @@ TEST(Favorites, AFavoriteWhoseFolderIsGone) {
   EXPECT_EQ(w.ListBox1().ListIndex(), 1) << "the current favorite stays selected";
   EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
+
+TEST(Favorites, AFavoriteWhoseRecordHasADamagedByteLoadsItsFolder) {
+  Fixtures fx;
+  MainWindow& w = OpenBrowserWithCells();
+  Module1.currentFav = -1;
+  w.CreateFavsAlias(FolderItem(MovieFolder("kept", fx.MovH264Aac(), 2)));
+  w.CreateFavsAlias(FolderItem(Folder("other")));
+  QByteArray good;
+  ASSERT_TRUE(AliasRecordFromString(Module1.aFavsAlias(0, 0), good));
+  ScriptedDialogs& dialogs = ScriptedDialogs::Install();
+  // The magic, the path's length, a byte of the path and the checksum.
+  for (const qsizetype at : {qsizetype(1), qsizetype(9), qsizetype(12), good.size() - 1}) {
+    QByteArray bytes = good;
+    bytes[at] = char(~bytes[at]);
+    Module1.aFavsAlias(0, 0) = AliasRecordToString(bytes);
+    Module1.currentFav = -1;
+    Module1.TotalMovies = 0;
+    ClickRow(w, 0);
+    EXPECT_TRUE(dialogs.Questions.isEmpty()) << at;
+    EXPECT_EQ(Module1.TotalMovies, 2) << at;
+    EXPECT_EQ(Module1.currentFav, 0) << at;
+    EXPECT_EQ(Module1.aFavsAlias(0, 0), AliasRecordToString(bytes)) << "the record stays as it is";
+  }
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+}

@@ -226,7 +226,7 @@ TEST_F(iPhotoTest, ATruncatedAlbumKeepsItsFirstMoviesAndAPipeIsNeverWaitedOn) {
   EXPECT_EQ(Module1.MovieFolderitem.Ubound(), -1) << "the list agrees with its count after the fault";
 }
 
-TEST_F(iPhotoTest, ADamagedByteKeepsTheMoviesBeforeItAndIsToldOnce) {
+TEST_F(iPhotoTest, ADamagedByteLosesOnlyItsEntryAndIsToldOnce) {
   QByteArray entries;
   for (int i = 0; i < 12; ++i)
     entries += entry(i, "Movie", Link(fx.Path(QString("m%1.mov").arg(i))));
@@ -234,19 +234,24 @@ TEST_F(iPhotoTest, ADamagedByteKeepsTheMoviesBeforeItAndIsToldOnce) {
   damaged[damaged.indexOf("m8.mov")] = '\xfe';
   Write(defaultAlbum, damaged);
   w->OpeniPhotoButton_Action();
-  ExpectLoaded(defaultAlbum, 8);
+  ExpectLoaded(defaultAlbum, 11);
   EXPECT_EQ(Module1.MovieFolderitem(7), FolderItem(fx.Path("m7.mov")));
-  EXPECT_EQ(Module1.numActualDisplayedMovies, 8);
+  EXPECT_EQ(Module1.MovieFolderitem(8), FolderItem(fx.Path("m9.mov")));
+  EXPECT_EQ(Module1.MovieFolderitem(10), FolderItem(fx.Path("m11.mov")));
+  EXPECT_EQ(Module1.numActualDisplayedMovies, 11);
   EXPECT_EQ(dialogs->Messages, QStringList({Damaged}));
 
-  // Damage before every movie: the message alone, not that the library has none.
-  damaged = album(entries);
-  damaged[damaged.indexOf("<key>0</key>") + 2] = '<';
-  Write(defaultAlbum, damaged);
-  dialogs = &ScriptedDialogs::Install();
-  w->OpeniPhotoButton_Action();
-  ExpectLoaded(defaultAlbum, 0);
-  EXPECT_EQ(dialogs->Messages, QStringList({Damaged}));
+  // Damage before every movie, and in the XML's first bytes: every other movie still, and the message once.
+  for (const QByteArray& at : {QByteArray("<key>0</key>"), QByteArray("<?xml"), QByteArray("<plist")}) {
+    damaged = album(entries);
+    damaged[damaged.indexOf(at) + 2] = at == "<key>0</key>" ? '<' : '\xff';
+    Write(defaultAlbum, damaged);
+    dialogs = &ScriptedDialogs::Install();
+    w->OpeniPhotoButton_Action();
+    ExpectLoaded(defaultAlbum, at == "<key>0</key>" ? 11 : 12);
+    EXPECT_EQ(Module1.MovieFolderitem(0), FolderItem(fx.Path(at == "<key>0</key>" ? "m1.mov" : "m0.mov")));
+    EXPECT_EQ(dialogs->Messages, QStringList({Damaged})) << at.constData();
+  }
 }
 
 TEST_F(iPhotoTest, CancelStopsTheScanAfterTheEntryAtHand) {

@@ -189,3 +189,33 @@ TEST_F(AliasTest, ADamagedRecordResolvesToNilWithoutAFault) {
   alias.SetRecord(QString::fromUtf8("KVAL→"));
   EXPECT_EQ(alias.Resolve(FolderItem(), 1), FolderItem()) << "a character above 0xFF is no byte";
 }
+
+// One damaged byte anywhere in a folder's record, a length or the checksum included: the folder that
+// still stands at the recorded path is found. Gone, or a file in its place, it is not.
+TEST_F(AliasTest, AFolderRecordWithOneDamagedByteFindsTheFolderAtItsPath) {
+  const QString folder = TestEnvironment::Home() + "/damaged folder/Trip 2026";
+  QDir().mkpath(folder);
+  // A file system with a UUID, so that every field of the record holds bytes.
+  MacAliasMBS::SetMountedVolumesForTests([&] {
+    return std::vector<MountedVolume>{{"/", "/", "0a1b2c3d-uuid", deviceOf(folder)}};
+  });
+  const QByteArray good = recordOf(folder);
+  ASSERT_EQ(resolve(good), FolderItem(folder));
+
+  std::vector<QByteArray> damaged;
+  for (qsizetype at = 0; at < good.size(); ++at)
+    for (const uint8_t change : {0xFF, 0x5A, 0x01, 0x80}) {
+      QByteArray bytes = good;
+      bytes[at] = static_cast<char>(static_cast<uint8_t>(bytes[at]) ^ change);
+      damaged.push_back(bytes);
+    }
+  for (const QByteArray& bytes : damaged)
+    EXPECT_EQ(resolve(bytes), FolderItem(folder)) << bytes.toHex().constData();
+
+  ASSERT_TRUE(QDir().rename(folder, folder + " moved"));
+  for (const QByteArray& bytes : damaged)
+    EXPECT_EQ(resolve(bytes), FolderItem()) << "only the recorded path is trusted " << bytes.toHex().constData();
+  makeFile(folder);
+  for (const QByteArray& bytes : damaged)
+    EXPECT_EQ(resolve(bytes), FolderItem()) << "a file is not the folder " << bytes.toHex().constData();
+}

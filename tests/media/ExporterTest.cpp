@@ -235,6 +235,51 @@ TEST(Exporter, SettingsNotTakenAndTheRoundTrip) {
   EXPECT_EQ(again.Settings(), defaults);
 }
 
+TEST(Exporter, WhatADamagedSettingsTextStillHolds) {
+  struct Case {
+    const char* what;
+    QByteArray text;
+    bool read;
+    int maxFps, channels;
+    const char* videoCodec;
+  };
+  const QByteArray head = "kavindo-export=1\ncontainer=mov\n";
+  const Case cases[] = {
+      {"a value damaged", head + "video.codec=mpeg4\nvideo.max_fps=2\xff\naudio.channels=1\n", true, 0, 1, "mpeg4"},
+      {"a newline damaged", head + "video.codec=mpeg4\x01video.max_fps=25\naudio.channels=1\n", true, 25, 1, "mpeg4"},
+      {"the last newline damaged", head + "video.codec=mpeg4\nvideo.max_fps=25\naudio.channels=1\x0b", true, 25, 1,
+       "mpeg4"},
+      {"the format line damaged", "kavindo-expor\x74=\xce\ncontainer=mov\nvideo.max_fps=25\n", true, 25, 0, "h264"},
+      {"a key damaged", head + "video.c\x8fdec=mpeg4\nvideo.max_fps=25\n", true, 25, 0, "h264"},
+      {"the other exporter's", "kavindo-export=1\ncontainer=mp4\nvideo.max_fps=25\n", false, 0, 0, "h264"},
+      {"nothing reads whole", "garbage\x01\xff\n=\nvideo.max_fps=\n", false, 0, 0, "h264"},
+      {"empty", "", false, 0, 0, "h264"},
+  };
+  for (const Case& c : cases) {
+    ExporterSettings s = ExporterSettings::MovieDefaults();
+    s.maxFps = 99;
+    EXPECT_EQ(ExporterSettings::Salvage(c.text, "mov", s), c.read) << c.what;
+    if (!c.read) {
+      EXPECT_EQ(s.maxFps, 99) << c.what << ": left as it was";
+      continue;
+    }
+    EXPECT_EQ(s.maxFps, c.maxFps) << c.what;
+    EXPECT_EQ(s.audioChannels, c.channels) << c.what;
+    EXPECT_EQ(s.videoCodec, c.videoCodec) << c.what;
+    EXPECT_EQ(s.container, "mov") << c.what;
+  }
+  // A size read in part goes back to the source's; a pair read whole stays.
+  ExporterSettings s;
+  ASSERT_TRUE(
+      ExporterSettings::Salvage("kavindo-export=1\ncontainer=mov\nvideo.width=640\nvideo.heigh\xf4=480\n", "mov", s));
+  EXPECT_EQ(s.width, 0);
+  EXPECT_EQ(s.height, 0);
+  ASSERT_TRUE(
+      ExporterSettings::Salvage("container=mov\nvideo.width=640\nvideo.height=480\nvideo.codec=vp9\n", "mov", s));
+  EXPECT_EQ(s.width, 640);
+  EXPECT_EQ(s.height, 480);
+}
+
 TEST(Exporter, OpensOnlyItsTwoExportersAndNeedsTheirEncoders) {
   QTMovieExporterMBS exporter;
   EXPECT_FALSE(exporter.OpenExporter("MPEG", "appl"));

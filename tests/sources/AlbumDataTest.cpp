@@ -40,6 +40,11 @@ AlbumData::Scan read(const QByteArray& bytes, const std::function<bool()>& after
   return AlbumData::Read(buffer, afterEntry);
 }
 
+std::string joined(const std::vector<QString>& list) {
+  QStringList all(list.begin(), list.end());
+  return all.join(" | ").toStdString();
+}
+
 std::vector<QString> paths(std::initializer_list<const char*> list) {
   return std::vector<QString>(list.begin(), list.end());
 }
@@ -131,7 +136,7 @@ TEST(AlbumData, ADocumentDeclaringEntitiesIsRefusedUnread) {
   }
 }
 
-TEST(AlbumData, ABrokenDocumentKeepsTheMoviesBeforeTheBreak) {
+TEST(AlbumData, ABrokenDocumentLosesOnlyTheEntryHoldingTheBreak) {
   const QByteArray whole = album(movie(1, "/a.mov") + movie(2, "/b.mov") + movie(3, "/c.mov"));
   const AlbumData::Scan truncated = read(whole.left(whole.indexOf("/c.mov")));
   EXPECT_EQ(truncated.moviePaths, paths({"/a.mov", "/b.mov"}));
@@ -140,17 +145,19 @@ TEST(AlbumData, ABrokenDocumentKeepsTheMoviesBeforeTheBreak) {
   QByteArray broken = whole;
   broken.replace("<key>2</key>", "<key>2</kez>");
   const AlbumData::Scan mismatched = read(broken);
-  EXPECT_EQ(mismatched.moviePaths, paths({"/a.mov"}));
+  EXPECT_EQ(mismatched.moviePaths, paths({"/a.mov", "/c.mov"}));
   EXPECT_TRUE(mismatched.damaged);
 
-  // Without a DTD an unknown entity breaks the document; with one left outside it, the path is unknown.
+  // Without a DTD an unknown entity breaks the document, and the text scan past it takes the path as it
+  // stands; with one left outside it, the path is unknown.
   QByteArray undeclared = album(movie(1, "/a.mov") + movie(2, "/&nbsp;.mov") + movie(3, "/c.mov"));
   EXPECT_EQ(read(undeclared).moviePaths, paths({"/a.mov", "", "/c.mov"}));
   undeclared.remove(undeclared.indexOf("<!DOCTYPE"), undeclared.indexOf("<plist") - undeclared.indexOf("<!DOCTYPE"));
-  EXPECT_EQ(read(undeclared).moviePaths, paths({"/a.mov"}));
+  EXPECT_EQ(read(undeclared).moviePaths, paths({"/a.mov", "/&nbsp;.mov", "/c.mov"}));
   EXPECT_TRUE(read(undeclared).damaged);
 
-  // A byte that is no UTF-8 ends the document where it stands, not at the start of its block.
+  // A byte that is no UTF-8 ends the document where it stands, not at the start of its block, and loses
+  // the path that holds it.
   QByteArray entries;
   for (int i = 0; i < 30; ++i)
     entries += movie(i, "/m" + QByteArray::number(i) + ".mov");
@@ -158,8 +165,9 @@ TEST(AlbumData, ABrokenDocumentKeepsTheMoviesBeforeTheBreak) {
     QByteArray damaged = album(entries);
     damaged[damaged.indexOf("/m20.mov") + 3] = bad;
     const AlbumData::Scan scan = read(damaged);
-    ASSERT_EQ(scan.moviePaths.size(), 20u) << int(uchar(bad));
-    EXPECT_EQ(scan.moviePaths.back(), "/m19.mov");
+    ASSERT_EQ(scan.moviePaths.size(), 29u) << int(uchar(bad));
+    EXPECT_EQ(scan.moviePaths[19], "/m19.mov");
+    EXPECT_EQ(scan.moviePaths[20], "/m21.mov");
     EXPECT_TRUE(scan.damaged);
   }
   // Characters of every length pass, also where a read block ends inside one.
@@ -194,4 +202,62 @@ TEST(AlbumData, APathNamesAFileOnlyWhenAbsoluteAndOfUsualLength) {
   EXPECT_FALSE(AlbumData::NamesFile("Pictures/clip.mov"));
   EXPECT_FALSE(AlbumData::NamesFile("file:///clip.mov"));
   EXPECT_FALSE(AlbumData::NamesFile(""));
+}
+
+// Every single damaged byte of a small album: every movie whose entry the damage missed is found,
+// once and in order, whatever the damage did to the XML before it.
+TEST(AlbumData, OneDamagedByteLosesAtMostTheEntryHoldingIt) {
+  const QByteArray albums = "\t<key>List of Albums</key>\n\t<array>\n\t\t<dict>\n\t\t\t<key>AlbumId</key>\n"
+                            "\t\t\t<integer>2</integer>\n\t\t\t<key>AlbumName</key>\n\t\t\t<string>Ferien</string>\n"
+                            "\t\t\t<key>KeyList</key>\n\t\t\t<array>\n\t\t\t\t<string>1</string>\n"
+                            "\t\t\t\t<string>2</string>\n\t\t\t</array>\n\t\t</dict>\n\t</array>\n";
+  struct Entry {
+    QByteArray bytes;
+    QString moviePath; // empty for a picture
+  };
+  std::vector<Entry> entries;
+  QByteArray list;
+  for (int id = 1; id <= 9; ++id) {
+    const bool isMovie = id % 3 != 0;
+    const QByteArray path = "/Pictures/iPhoto Library/Originals/" + QByteArray::number(id) +
+                            (isMovie ? " Tom &amp; Jerry \xc3\xa9t\xc3\xa9.mov" : ".jpg");
+    QByteArray e = "\t\t<key>" + QByteArray::number(id) + "</key>\n\t\t<dict>\n" +
+                   "\t\t\t<key>Caption</key>\n\t\t\t<string>clip " + QByteArray::number(id) + "</string>\n" +
+                   "\t\t\t<key>MediaType</key>\n\t\t\t<string>" + (isMovie ? "Movie" : "Image") + "</string>\n" +
+                   "\t\t\t<key>DateAsTimerInterval</key>\n\t\t\t<real>190830000.000000</real>\n" +
+                   "\t\t\t<key>ImagePath</key>\n\t\t\t<string>" + path + "</string>\n" +
+                   "\t\t\t<key>ThumbPath</key>\n\t\t\t<string>/thumbs/" + QByteArray::number(id) +
+                   ".jpg</string>\n\t\t</dict>\n";
+    QString moviePath = isMovie ? QString::fromUtf8(path).replace("&amp;", "&") : QString();
+    entries.push_back({e, moviePath});
+    list += e;
+  }
+  const QByteArray good = album(list, versionKey("6.0.6") + albums);
+  std::vector<QString> all;
+  for (const Entry& e : entries)
+    if (!e.moviePath.isEmpty()) all.push_back(e.moviePath);
+  ASSERT_EQ(read(good).moviePaths, all);
+  const qsizetype listKey = good.indexOf("<key>Master Image List</key>");
+
+  for (qsizetype at = 0; at < good.size(); ++at) {
+    QByteArray damaged = good;
+    damaged[at] = char(~damaged[at]);
+    const AlbumData::Scan scan = read(damaged);
+    const std::string what =
+        "byte " + std::to_string(at) + " in " + good.mid(std::max<qsizetype>(0, at - 20), 40).toStdString();
+    EXPECT_TRUE(scan.damaged || scan.moviePaths.size() >= all.size() - 1) << what;
+    // A plain text search cannot find the list either when its own key is damaged.
+    if (at >= listKey && at < listKey + 28) continue;
+    std::vector<QString> expected;
+    qsizetype start = good.indexOf(entries[0].bytes);
+    for (const Entry& e : entries) {
+      const bool holdsDamage = at >= start && at < start + e.bytes.size();
+      start += e.bytes.size();
+      if (e.moviePath.isEmpty()) continue;
+      if (!holdsDamage ||
+          std::find(scan.moviePaths.begin(), scan.moviePaths.end(), e.moviePath) != scan.moviePaths.end())
+        expected.push_back(e.moviePath);
+    }
+    EXPECT_EQ(joined(scan.moviePaths), joined(expected)) << what;
+  }
 }

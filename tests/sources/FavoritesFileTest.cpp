@@ -1,6 +1,8 @@
 #include "sources/FavoritesFile.h"
+#include "platform/desktop/MacAlias.h"
 #include "support/Fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -144,4 +146,75 @@ TEST(FavoritesFile, ABigFileIsReadOnlyToTheLimit) {
   QByteArray data;
   EXPECT_EQ(FavoritesFile::ReadBytes(FolderItem(path), data), FavoritesFile::ReadOutcome::Read);
   EXPECT_EQ(data.size(), FavoritesFile::MaxFileBytes);
+}
+
+// Every single damaged byte of a file of real records: each favorite reads as the bytes at its place
+// hold it, so a damaged length loses none, and damage in a record's bytes stays in that record alone.
+TEST(FavoritesFile, OneDamagedByteLosesNoRecord) {
+  Fixtures fx;
+  std::vector<Favorite> favorites;
+  for (const QString& name : {QString("Trip"), QString::fromUtf8("Ferien Zürich"), QString("Work 2026")}) {
+    const QString folder = fx.Dir() + "/" + name;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    MacAliasMBS alias;
+    ASSERT_EQ(alias.Create(FolderItem(), FolderItem(folder)), 0);
+    QByteArray record;
+    ASSERT_TRUE(AliasRecordFromString(alias.GetRecord(), record));
+    ASSERT_TRUE(record.startsWith("KVAL"));
+    favorites.push_back({record, name});
+  }
+  const QByteArray good = FavoritesFile::Encode("1.0.3", favorites);
+  // Where each record's fields lie.
+  struct Place {
+    qsizetype start, alias, name;
+  };
+  std::vector<Place> places;
+  qsizetype at = 1 + 5 + 2;
+  for (const Favorite& f : favorites) {
+    const qsizetype name = at + 8 + f.alias.size();
+    places.push_back({at, at + 4, name});
+    at = name + f.name.toUtf8().size();
+  }
+  ASSERT_EQ(at, good.size());
+  const auto inLength = [&](qsizetype p) {
+    if (p < 8) return p == 0 || p >= 6; // V and N
+    for (size_t i = 0; i < places.size(); ++i)
+      if ((p >= places[i].start && p < places[i].alias) || (p >= places[i].name - 4 && p < places[i].name)) return true;
+    return false;
+  };
+
+  for (qsizetype p = 0; p < good.size(); ++p) {
+    for (const uint8_t change : {0xFF, 0x01, 0x80, 0x21}) {
+      QByteArray damaged = good;
+      damaged[p] = static_cast<char>(static_cast<uint8_t>(damaged[p]) ^ change);
+      const FavoritesFile::Parsed parsed = FavoritesFile::Parse(damaged);
+      const std::string what = "byte " + std::to_string(p) + " ^ " + std::to_string(change);
+      ASSERT_EQ(parsed.favorites.size(), favorites.size()) << what;
+      for (size_t i = 0; i < favorites.size(); ++i) {
+        const qsizetype aliasLength = favorites[i].alias.size();
+        EXPECT_EQ(parsed.favorites[i].alias, damaged.mid(places[i].alias, aliasLength)) << what << " record " << i;
+        const qsizetype nameEnd = i + 1 < places.size() ? places[i + 1].start : good.size();
+        EXPECT_EQ(parsed.favorites[i].name, QString::fromUtf8(damaged.mid(places[i].name, nameEnd - places[i].name)))
+            << what << " record " << i;
+      }
+      if (inLength(p)) {
+        EXPECT_TRUE(parsed.damaged) << what;
+      }
+    }
+  }
+}
+
+TEST(FavoritesFile, ANameLengthRunningIntoTheNextRecordIsDamage) {
+  const QByteArray head = QByteArray("\x01"
+                                     "1",
+                                     2);
+  const QByteArray one = Record("KVAL-one", "One");
+  const QByteArray two = Record("KVAL-two", "Two");
+  QByteArray longName = head + Int(2, 2) + one + two;
+  longName[2 + 2 + 4 + 8 + 3] = char(3 + 4 + 4); // "One" would swallow the next record's length
+  const FavoritesFile::Parsed parsed = FavoritesFile::Parse(longName);
+  EXPECT_TRUE(parsed.damaged);
+  ASSERT_EQ(parsed.favorites.size(), 2u);
+  EXPECT_EQ(parsed.favorites[0], (Favorite{"KVAL-one", "One"}));
+  EXPECT_EQ(parsed.favorites[1], (Favorite{"KVAL-two", "Two"}));
 }

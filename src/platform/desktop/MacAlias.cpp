@@ -38,13 +38,17 @@ std::function<std::vector<MountedVolume>()>& volumeSource() {
   return source;
 }
 
+// One byte through the CRC-32 register, already XORed in.
+uint32_t crcStep(uint32_t crc) {
+  for (int bit = 0; bit < 8; ++bit)
+    crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  return crc;
+}
+
 uint32_t crc32(const QByteArray& data) {
   uint32_t crc = 0xFFFFFFFFu;
-  for (char ch : data) {
-    crc ^= static_cast<uint8_t>(ch);
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
+  for (char ch : data)
+    crc = crcStep(crc ^ static_cast<uint8_t>(ch));
   return ~crc;
 }
 
@@ -94,6 +98,43 @@ std::optional<Parsed> parse(const QByteArray& record) {
   p.inside = QFile::decodeName(*inside);
   if (!p.path.startsWith('/')) return std::nullopt;
   return p;
+}
+
+// The record as written, when one byte of it differs: the checksum tells which byte and how, since
+// changing byte i by x changes the CRC by x run through the bytes after i. Nothing when no single
+// byte explains the checksum.
+std::optional<Parsed> repaired(const QByteArray& record) {
+  // No record the program makes is longer: its three texts are paths and a UUID.
+  constexpr qsizetype longestRecord = 64 + 3 * 4096;
+  if (record.size() < 4 + 2 + 4 + 4 || record.size() > longestRecord) return std::nullopt;
+  QByteArray body = record.left(record.size() - 4);
+  uint32_t stored = 0;
+  for (qsizetype i = body.size(); i < record.size(); ++i)
+    stored = (stored << 8) | static_cast<uint8_t>(record[i]);
+  const uint32_t difference = crc32(body) ^ stored;
+  if (difference == 0) return std::nullopt; // the checksum holds: the damage is more than a byte
+  const auto withChecksum = [&](const QByteArray& b) {
+    BinaryWriter out;
+    out.Bytes(b);
+    out.Int(crc32(b), 4);
+    return parse(out.Data);
+  };
+  // A difference in one byte of its own is the checksum's byte.
+  for (int shift = 0; shift < 32; shift += 8)
+    if ((difference & ~(0xFFu << shift)) == 0) return withChecksum(body);
+  uint32_t step[256], changes[256];
+  for (uint32_t x = 0; x < 256; ++x)
+    changes[x] = step[x] = crcStep(x);
+  for (qsizetype i = body.size() - 1; i >= 0; --i) {
+    for (uint32_t x = 1; x < 256; ++x) {
+      if (changes[x] == difference) {
+        body[i] = static_cast<char>(static_cast<uint8_t>(body[i]) ^ x);
+        return withChecksum(body);
+      }
+      changes[x] = (changes[x] >> 8) ^ step[changes[x] & 0xFFu]; // one more byte after it
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<struct stat> statOf(const QString& path) {
@@ -201,7 +242,14 @@ FolderItem MacAliasMBS::Resolve(const FolderItem& relPath, int mode) const {
   (void)relPath;
   (void)mode;
   const auto p = parse(record_);
-  if (!p) return FolderItem();
+  if (!p) {
+    // One damaged byte does not lose a folder that still stands where the record says; anything
+    // else a damaged record says is not trusted.
+    const auto fixed = repaired(record_);
+    if (!fixed || fixed->kind != kindFolder) return FolderItem();
+    const auto st = statOf(fixed->path);
+    return st && kindOf(*st) == kindFolder ? FolderItem(fixed->path) : FolderItem();
+  }
 
   // Candidates on the same file system wherever it is mounted now.
   std::vector<QString> moved;

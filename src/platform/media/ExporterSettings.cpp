@@ -42,6 +42,77 @@ ExporterSettings ExporterSettings::Mpeg4Defaults() {
   return s;
 }
 
+namespace {
+
+enum class Taken { Unknown, Yes, No };
+
+// One key and its value into s, for the container's exporter: Unknown for a key that exporter does not
+// read, No for a value it does not take.
+Taken takeSetting(const QByteArray& key, const QByteArray& value, bool mp4, ExporterSettings& s) {
+  const auto number = [&](int low, int high, int& out) {
+    const std::optional<int> v = wholeNumber(value, low, high);
+    if (!v) return Taken::No;
+    out = *v;
+    return Taken::Yes;
+  };
+  const auto text = [&](std::initializer_list<const char*> allowed, QString& out) {
+    if (!oneOf(value, allowed)) return Taken::No;
+    out = QString::fromLatin1(value);
+    return Taken::Yes;
+  };
+  if (key == "video.codec")
+    return mp4 ? text({"h264"}, s.videoCodec) : text({"h264", "mpeg4", "mjpeg", "prores", "none"}, s.videoCodec);
+  if (key == "audio.codec") return mp4 ? text({"aac"}, s.audioCodec) : text({"aac", "pcm", "none"}, s.audioCodec);
+  if (key == "video.width") return mp4 ? number(16, 4096, s.width) : number(0, 4096, s.width);
+  if (key == "video.height") return mp4 ? number(16, 4096, s.height) : number(0, 4096, s.height);
+  if (key == "video.max_fps") return mp4 ? number(1, 240, s.maxFps) : number(0, 240, s.maxFps);
+  if (key == "audio.bitrate") return number(8000, 512000, s.audioBitrate);
+  if (key == "audio.rate") return mp4 ? number(8000, 96000, s.audioRate) : number(0, 96000, s.audioRate);
+  if (key == "audio.channels") return mp4 ? number(1, 2, s.audioChannels) : number(0, 8, s.audioChannels);
+  if (mp4) {
+    if (key == "video.profile") return text({"baseline", "main"}, s.videoProfile);
+    if (key == "video.fit") return value == "pad" ? Taken::Yes : Taken::No;
+    if (key == "video.bitrate") return number(1000, 100000000, s.videoBitrate);
+  } else if (key == "video.quality") {
+    return text({"low", "medium", "high", "best"}, s.videoQuality);
+  }
+  return Taken::Unknown;
+}
+
+// A size is both numbers or neither, and a rate is the source's or one a recorder uses.
+bool movieSettingsAgree(const ExporterSettings& s) {
+  if ((s.width == 0) != (s.height == 0)) return false;
+  if (s.width != 0 && (s.width < 16 || s.height < 16)) return false;
+  if (s.audioRate != 0 && s.audioRate < 8000) return false;
+  return !(s.videoCodec == "none" && s.audioCodec == "none");
+}
+
+const char* const SettingKeys[] = {"container",     "video.codec", "video.profile", "video.quality", "video.width",
+                                   "video.height",  "video.fit",   "video.max_fps", "video.bitrate", "audio.codec",
+                                   "audio.bitrate", "audio.rate",  "audio.channels"};
+
+// The lines of a text whose newlines may be damaged: a line that holds another line's key, one byte
+// after where its own text could end, is two lines.
+QList<QByteArray> damagedLines(const QByteArray& text) {
+  QList<QByteArray> lines;
+  for (QByteArray line : text.split('\n')) {
+    for (;;) {
+      qsizetype cut = -1;
+      for (const char* key : SettingKeys) {
+        const qsizetype at = line.indexOf(QByteArray(key) + "=", 2);
+        if (at > 0 && (cut < 0 || at < cut)) cut = at;
+      }
+      if (cut < 0) break;
+      lines.append(line.left(cut - 1));
+      line = line.mid(cut);
+    }
+    lines.append(line);
+  }
+  return lines;
+}
+
+} // namespace
+
 bool ExporterSettings::Read(const QByteArray& text, const QString& container, ExporterSettings& settings) {
   if (!text.endsWith('\n')) return false;
   QList<QByteArray> lines = text.split('\n');
@@ -69,46 +140,55 @@ bool ExporterSettings::Read(const QByteArray& text, const QString& container, Ex
 
   ExporterSettings s = mp4 ? Mpeg4Defaults() : MovieDefaults();
   s.container = container;
-  const auto number = [&](const char* key, int low, int high, int& out) {
-    if (!values.contains(key)) return true;
-    const std::optional<int> v = wholeNumber(values.value(key), low, high);
-    if (!v) return false;
-    out = *v;
-    return true;
-  };
+  for (auto it = values.cbegin(); it != values.cend(); ++it)
+    if (it.key() != "container" && takeSetting(it.key(), it.value(), mp4, s) == Taken::No) return false;
+  if (!mp4 && !movieSettingsAgree(s)) return false;
+  settings = s;
+  return true;
+}
 
-  const QByteArray video = values.value("video.codec");
-  const QByteArray audio = values.value("audio.codec");
-  if (mp4) {
-    if (video != "h264" || audio != "aac") return false;
-    const QByteArray profile = values.value("video.profile");
-    if (!oneOf(profile, {"baseline", "main"}) || values.value("video.fit") != "pad") return false;
-    s.videoProfile = QString::fromLatin1(profile);
-    if (!number("video.width", 16, 4096, s.width) || !number("video.height", 16, 4096, s.height) ||
-        !number("video.max_fps", 1, 240, s.maxFps) || !number("video.bitrate", 1000, 100000000, s.videoBitrate) ||
-        !number("audio.bitrate", 8000, 512000, s.audioBitrate) || !number("audio.rate", 8000, 96000, s.audioRate) ||
-        !number("audio.channels", 1, 2, s.audioChannels))
-      return false;
-  } else {
-    if (!oneOf(video, {"h264", "mpeg4", "mjpeg", "prores", "none"}) || !oneOf(audio, {"aac", "pcm", "none"}))
-      return false;
-    if (video == "none" && audio == "none") return false;
-    if (values.contains("video.quality")) {
-      const QByteArray quality = values.value("video.quality");
-      if (!oneOf(quality, {"low", "medium", "high", "best"})) return false;
-      s.videoQuality = QString::fromLatin1(quality);
+bool ExporterSettings::Salvage(const QByteArray& text, const QString& container, ExporterSettings& settings) {
+  const bool mp4 = container == "mp4";
+  const ExporterSettings defaults = mp4 ? Mpeg4Defaults() : MovieDefaults();
+  ExporterSettings s = defaults;
+  s.container = container;
+  QSet<QByteArray> taken;
+  QList<QByteArray> lines = damagedLines(text);
+  // The text's last byte is its newline: a last line that has one more byte may have it in the newline's place.
+  const bool lastCut = !text.endsWith('\n') && !lines.isEmpty();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (const QByteArray& line :
+         {lines[i], i + 1 == lines.size() && lastCut ? lines[i].left(lines[i].size() - 1) : QByteArray()}) {
+      const qsizetype eq = line.indexOf('=');
+      if (eq <= 0) continue;
+      const QByteArray key = line.left(eq), value = line.mid(eq + 1);
+      if (taken.contains(key)) break;
+      if (key == "container") {
+        if (value == container.toLatin1()) {
+          taken.insert(key);
+          break;
+        }
+        if (value == "mov" || value == "mp4") return false; // the other exporter's settings
+        continue;
+      }
+      ExporterSettings tried = s;
+      if (takeSetting(key, value, mp4, tried) == Taken::Yes) {
+        s = tried;
+        taken.insert(key);
+        break;
+      }
     }
-    if (!number("video.width", 0, 4096, s.width) || !number("video.height", 0, 4096, s.height) ||
-        !number("video.max_fps", 0, 240, s.maxFps) || !number("audio.bitrate", 8000, 512000, s.audioBitrate) ||
-        !number("audio.rate", 0, 96000, s.audioRate) || !number("audio.channels", 0, 8, s.audioChannels))
-      return false;
-    // A size is both numbers or neither, and a rate is the source's or one a recorder uses.
-    if ((s.width == 0) != (s.height == 0)) return false;
-    if (s.width != 0 && (s.width < 16 || s.height < 16)) return false;
-    if (s.audioRate != 0 && s.audioRate < 8000) return false;
   }
-  s.videoCodec = QString::fromLatin1(video);
-  s.audioCodec = QString::fromLatin1(audio);
+  if (taken.isEmpty()) return false;
+  if (!mp4) {
+    // What no longer agrees was damaged in part: the pair or the value goes back to the default.
+    if ((s.width == 0) != (s.height == 0) || (s.width != 0 && (s.width < 16 || s.height < 16))) {
+      s.width = defaults.width;
+      s.height = defaults.height;
+    }
+    if (s.audioRate != 0 && s.audioRate < 8000) s.audioRate = defaults.audioRate;
+    if (s.videoCodec == "none" && s.audioCodec == "none") s.audioCodec = defaults.audioCodec;
+  }
   settings = s;
   return true;
 }

@@ -29,6 +29,9 @@ struct ExporterSettings {
   // Reads a settings text for the container the exporter writes ("mov" or "mp4"); false, with
   // settings untouched, for a text that exporter does not take.
   static bool Read(const QByteArray& text, const QString& container, ExporterSettings& settings);
+  // Reads what a damaged text still holds for that container: every setting that reads whole, the
+  // defaults for the rest. False when no setting reads whole, or the text is the other container's.
+  static bool Salvage(const QByteArray& text, const QString& container, ExporterSettings& settings);
   // The canonical text, which Read takes back to the same settings.
   QByteArray Write() const;
 
