@@ -103,11 +103,11 @@ void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
     MovieList::Finish(n);
     if (!IsClosed()) {
       const QString cr = Chr(13);
-      // The movies read before the damage are the list; the user hears once that it may be short.
+      // Only the entries holding damage are lost; the user hears once that the list may be short.
       if (damaged)
         MsgBox("Damaged iPhoto Library" + cr + cr +
-               "Kavindo could not read the rest of the AlbumData.xml file in your "
-               "iPhoto Library. Only the movies listed before the damaged part are shown.");
+               "Kavindo could not read part of the AlbumData.xml file in your "
+               "iPhoto Library. The movies listed in the damaged part are not shown.");
       else if (n == 0 && unopenable)
         MsgBox("Can not open movies" + cr + cr + "Kavindo can not open the files in this iPhoto Library.");
       else if (n == 0)

@@ -13,8 +13,8 @@ const QString NoMovies = "No Movies Found" + CR + CR + "No movies were found in 
 const QString CannotOpen = "Can not open movies" + CR + CR + "Kavindo can not open the files in this iPhoto Library.";
 const QString Select = "Select your iPhoto Library";
 const QString Damaged = "Damaged iPhoto Library" + CR + CR +
-                        "Kavindo could not read the rest of the AlbumData.xml file in your iPhoto Library. Only the "
-                        "movies listed before the damaged part are shown.";
+                        "Kavindo could not read part of the AlbumData.xml file in your iPhoto Library. The movies "
+                        "listed in the damaged part are not shown.";
 
 QByteArray escaped(const QString& path) { return path.toHtmlEscaped().toUtf8(); }
 
