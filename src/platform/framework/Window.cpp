@@ -303,8 +303,11 @@ void Window::Show() {
   }
   // The offscreen platform has no stacking order and complains at every raise; a message box or modal
   // window that is up stays in front.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen") && !QApplication::activeModalWidget())
-    native_->raise();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") || QApplication::activeModalWidget()) return;
+  native_->raise();
+  // In front means with the keys too: a window shown again would otherwise leave them where they were.
+  // Only while the program has them, so a window shown from a timer takes none from another program.
+  if (QApplication::activeWindow() && !native_->isActiveWindow()) native_->activateWindow();
 }
 
 void Window::ShowApplicationModal() {
