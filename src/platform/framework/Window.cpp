@@ -280,6 +280,10 @@ void Window::SetSize(int width, int height) {
   // The layout first learns the content's new size: a window is never made smaller than the minimum
   // its layout last worked out.
   if (native_->layout()) native_->layout()->activate();
+  // A window the user cannot resize tells the window manager so, which would otherwise still offer to
+  // maximize it: its whole size, menu bar included, is its least and its most. Full screen is the screen's.
+  if (!resizable_ && !(native_->windowState() & Qt::WindowFullScreen))
+    native_->setFixedSize(width, height + contentTop());
   native_->resize(width, height + contentTop());
   if (native_->layout()) native_->layout()->activate();
   // A hidden window lays itself out only when shown; its content takes the size now.
