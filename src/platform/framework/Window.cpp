@@ -300,6 +300,10 @@ void Window::SetPosition(int left, int top) {
 void Window::Show() {
   // A window closed by its own Open event stays closed.
   if (closed_) return;
+  // A window the program placed opens wholly on its screen's available area, frame included (one taller
+  // than the window it opens over would have its title bar above the screen); the window manager keeps
+  // the others there itself.
+  if (!floatParent_ && !native_->isVisible() && native_->testAttribute(Qt::WA_Moved)) KeepOnScreen();
   native_->show();
   if (floatParent_) {
     native_->raise();
@@ -336,8 +340,9 @@ void Window::ShowWithin(Window& parent) {
       centreOn(parent.screenOn());
     } else {
       const QRect over = parent.native_->geometry();
-      native_->move(over.x() + (over.width() - native_->width()) / 2,
-                    over.y() + (over.height() - native_->height()) / 3);
+      native_->setGeometry(QRect(
+          QPoint(over.x() + (over.width() - native_->width()) / 2, over.y() + (over.height() - native_->height()) / 3),
+          native_->size()));
     }
   }
   Show();
