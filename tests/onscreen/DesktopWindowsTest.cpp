@@ -10,6 +10,7 @@
 #include "shell/PrefsFile.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
+#include "support/ParentWindow.h"
 #include "support/RealDisplay.h"
 
 #include <QApplication>
@@ -45,11 +46,11 @@ QSize hintedSize(const QString& hints, const QString& which) {
   return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
 }
 
-// What a user does to maximize a window here: a double click on its title bar.
-void doubleClickTitleBar(const QWidget* topLevel) {
+// What a user does to maximize a window here: a double click on its title bar, so far along it.
+void doubleClickTitleBar(const QWidget* topLevel, double along) {
   const QRect frame = RealDisplay::FrameOnScreen(topLevel);
   const QRect client = RealDisplay::ClientOnScreen(topLevel);
-  const QPoint at(frame.center().x(), (frame.top() + client.top()) / 2);
+  const QPoint at(frame.left() + int(frame.width() * along), (frame.top() + client.top()) / 2);
   RealDisplay::Tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2",
                                 "--delay", "80", "1"});
 }
@@ -121,21 +122,21 @@ TEST(DesktopWindows, MenuKeysWinOverAFieldsEditingKeysButTheEditMenusAreTheField
     ASSERT_TRUE(WaitUntil([&] { return field->text() == "abc"; }));
     Module1.ShowMovieInfo = c.infoBefore;
     typeEach(c.keys);
-    RunEventLoop(200);
-    EXPECT_EQ(Module1.ShowMovieInfo, c.infoAfter);
-    EXPECT_EQ(field->text(), c.textAfter);
+    EXPECT_TRUE(WaitUntil([&] { return Module1.ShowMovieInfo == c.infoAfter && field->text() == c.textAfter; }))
+        << "movie info " << Module1.ShowMovieInfo << ", field \"" << field->text().toStdString() << "\"";
   }
   w.Close();
   RunEventLoop(30);
 }
 
 // The windows made fixed offer no maximize and no resize, and a double click on the title bar leaves them
-// as they are.
+// as they are, while the same click maximizes an ordinary window.
 TEST(DesktopWindows, FixedWindowsCannotBeMaximizedOrResized) {
   Fixtures fx;
   Module1.MovieFolderitem.Redim(0);
   Module1.MovieFolderitem(0) = FolderItem(fx.MovH264Aac("a.mov"));
   Module1.TotalMovies = 1;
+  const QRect area = availableArea();
   const std::vector<std::pair<const char*, std::function<Window&()>>> windows = {
       {"single movie", []() -> Window& { return SingleWindow::Instance(); }},
       {"key help", []() -> Window& { return ControlsWindow::Instance(); }},
@@ -143,10 +144,14 @@ TEST(DesktopWindows, FixedWindowsCannotBeMaximizedOrResized) {
   };
   for (const auto& [name, open] : windows) {
     SCOPED_TRACE(name);
+    // Low on the left, where none of the fixed windows covers its title bar.
+    ParentWindow& ordinary = ParentWindow::Instance();
+    ordinary.SetPosition(area.left() + 20, area.bottom() - 450);
+    ordinary.Show();
     Window& window = open();
     window.Show();
+    ASSERT_TRUE(RealDisplay::WaitForFrame(ordinary.Native()));
     ASSERT_TRUE(RealDisplay::WaitForFrame(window.Native()));
-    RunEventLoop(100);
     const QRect before = RealDisplay::ClientOnScreen(window.Native());
     const QString hints = RealDisplay::NormalHints(window.Native());
     EXPECT_EQ(hintedSize(hints, "maximum"), before.size()) << hints.toStdString();
@@ -155,11 +160,17 @@ TEST(DesktopWindows, FixedWindowsCannotBeMaximizedOrResized) {
     EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
     EXPECT_FALSE(actions.contains("_NET_WM_ACTION_RESIZE")) << actions.toStdString();
 
-    doubleClickTitleBar(window.Native());
-    RunEventLoop(500);
+    doubleClickTitleBar(window.Native(), 0.5);
+    // The manager handles the clicks in order: once the ordinary window is maximized, it has had the
+    // fixed window's.
+    doubleClickTitleBar(ordinary.Native(), 0.1);
+    EXPECT_TRUE(WaitUntil([&] { return ordinary.Native()->width() > 600; }))
+        << "the ordinary window maximized, its title bar not covered by a maximized fixed window";
+    RunEventLoop(50);
     EXPECT_EQ(RealDisplay::ClientOnScreen(window.Native()).size(), before.size());
     EXPECT_EQ(window.Native()->size(), before.size());
     window.Close();
+    ordinary.Close();
     RunEventLoop(30);
   }
 }
@@ -212,10 +223,18 @@ TEST(DesktopWindows, WindowsShownWithinTheBrowserOpenWhollyOnTheScreen) {
 TEST(DesktopWindows, MessageBoxesBearTheProgramsName) {
   InstallDialogs(nullptr);
   QString title;
-  QTimer::singleShot(500, qApp, [&] {
-    if (QWidget* box = QApplication::activeModalWidget())
-      title = RealDisplay::Tool("xprop", {"-id", QString::number(box->winId()), "_NET_WM_NAME"});
-    RealDisplay::TypeKeysLater("Return", 0);
+  QTimer::singleShot(0, qApp, [&] {
+    QWidget* box = nullptr;
+    WaitUntil([&] {
+      box = QApplication::activeModalWidget();
+      return box && box->isActiveWindow();
+    });
+    if (!box) return;
+    title = RealDisplay::Tool("xprop", {"-id", QString::number(box->winId()), "_NET_WM_NAME"});
+    if (box->isActiveWindow())
+      RealDisplay::TypeKeys("Return");
+    else
+      box->close();
   });
   MsgBox("A message");
   EXPECT_TRUE(title.contains(QString::fromUtf8("\"Kavindo™\""))) << title.toStdString();
