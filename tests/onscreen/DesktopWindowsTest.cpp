@@ -149,9 +149,11 @@ TEST(DesktopWindows, FixedWindowsCannotBeMaximizedOrResized) {
     ordinary.SetPosition(area.left() + 20, area.bottom() - 450);
     ordinary.Show();
     Window& window = open();
+    const QSize content(window.Width(), window.Height());
     window.Show();
     ASSERT_TRUE(RealDisplay::WaitForFrame(ordinary.Native()));
     ASSERT_TRUE(RealDisplay::WaitForFrame(window.Native()));
+    EXPECT_EQ(QSize(window.Width(), window.Height()), content) << "the menu bar takes no room from the content";
     const QRect before = RealDisplay::ClientOnScreen(window.Native());
     const QString hints = RealDisplay::NormalHints(window.Native());
     EXPECT_EQ(hintedSize(hints, "maximum"), before.size()) << hints.toStdString();
