@@ -47,11 +47,18 @@ void SingleWindow::Event_Close() {
   MoviePlayer1().SetMovie(nullptr);
 }
 
-// The movie's natural size, at least 64 pixels each way, scaled down with its shape kept when the
-// window would not fit its screen; the bar takes the strip's top, the field the rest.
+// The movie's natural size, scaled up with its shape kept until it is at least 64 pixels each way, and
+// down when the window would not fit its screen; the bar takes the strip's top, the field the rest.
 void SingleWindow::fitToMovie(int movieWidth, int movieHeight) {
-  double width = std::max(movieWidth, smallestSide);
-  double height = std::max(movieHeight, smallestSide);
+  double width = movieWidth, height = movieHeight;
+  if (width > 0 && height > 0) {
+    const double grow = std::max({1.0, smallestSide / width, smallestSide / height});
+    width = std::round(width * grow);
+    height = std::round(height * grow);
+  }
+  // A movie without a picture gets the smallest window.
+  width = std::max(width, double(smallestSide));
+  height = std::max(height, double(smallestSide));
   const QSize room = ContentRoomOnScreen();
   if (room.width() > smallestSide && room.height() > InfoStrip + smallestSide) {
     const double scale = std::min({1.0, room.width() / width, (room.height() - InfoStrip) / height});

@@ -18,6 +18,7 @@ std::unique_ptr<MenuItem> item(const QString& name, const QString& text, const Q
 std::unique_ptr<MenuItem> editItem(const QString& name, const QString& text, EditCommand command,
                                    const QString& shortcut = {}) {
   auto made = item(name, text, shortcut);
+  made->ServedByTextField = true;
   made->Action = [command] { return StandardEdit(command); };
   return made;
 }

@@ -12,6 +12,7 @@
 #include "shell/Resources.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 // The resources live in a static library, so they are registered by hand.
 static void initResources() { Q_INIT_RESOURCE(resources); }
@@ -30,7 +31,11 @@ void InitFileTypes() {
   FileTypes::Define({"any", {}, "????", "????"});
 }
 
-void NewAppInstance() { App().menuBar = &MenuBar1::Instance(); }
+void NewAppInstance() {
+  // What the desktop calls the program: message boxes, which have no title of their own, take it.
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Kavindo™"));
+  App().menuBar = &MenuBar1::Instance();
+}
 
 int Run(const std::function<void()>& openMainWindow, const std::function<bool()>& mainWindowOpen) {
   Runtime::Guard(openMainWindow);

@@ -142,6 +142,29 @@ TEST_F(SingleWindowTest, KeysTypedOnTheWindowReachItWhateverControlHasTheFocus) 
   }
 }
 
+// A movie smaller than the window's least size of 64 x 64 is shown larger with its shape kept, not
+// stretched into a square.
+TEST_F(SingleWindowTest, AMovieSmallerThanTheLeastSizeIsEnlargedKeepingItsShape) {
+  const auto tiny = [&](const QString& name, const QString& size) {
+    return fixtures.Make(name, {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=25:duration=1").arg(size), "-c:v",
+                                "libx264", "-pix_fmt", "yuv444p", "-preset", "ultrafast"});
+  };
+  useMovies({tiny("line.mp4", "9x1"), tiny("upright.mp4", "3x5"), tiny("square.mp4", "16x16")});
+  SingleWindow& w = openSingle(0);
+  struct Case {
+    int movie, width, height; // the picture's size in the window
+  };
+  for (const Case& c : {Case{0, 576, 64}, Case{1, 64, 107}, Case{2, 64, 64}}) {
+    SCOPED_TRACE(c.movie);
+    if (Module1.CurrentMovie != c.movie) w.MovieForward();
+    ASSERT_EQ(Module1.CurrentMovie, c.movie);
+    EXPECT_EQ(w.Width(), c.width);
+    EXPECT_EQ(w.Height() - SingleWindow::InfoStrip, c.height);
+    EXPECT_EQ(w.MoviePlayer1().Width(), c.width);
+    EXPECT_EQ(w.MoviePlayer1().Height() - MoviePlayer::ControllerHeight, c.height);
+  }
+}
+
 // The window, frame and controls included, lies wholly on its screen's available area; a movie larger
 // than that is shown smaller with its shape kept, one that fits at its own size.
 TEST_F(SingleWindowTest, TheWindowFitsItsScreenKeepingTheMoviesShape) {

@@ -8,13 +8,16 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -332,4 +335,51 @@ TEST_F(Settings, CancelAndTheCloseBoxForgetAChosenLibrary) {
     SettingsWindow::Existing()->Close();
     RunEventLoop();
   }
+}
+
+namespace {
+// What a desktop font resolution of 144 dpi does to the window's boxes: the style draws the indicators
+// and their spacing half as large again, while the texts keep their designed pixel size. Set for the
+// application while it lives, the usual style back afterwards.
+class LargerIndicators : public QProxyStyle {
+public:
+  LargerIndicators() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing: return value * 3 / 2;
+    default: return value;
+    }
+  }
+};
+struct LargerIndicatorsInUse {
+  LargerIndicatorsInUse() : usual(QApplication::style()->name()) { QApplication::setStyle(new LargerIndicators); }
+  ~LargerIndicatorsInUse() { QApplication::setStyle(usual); }
+  QString usual;
+};
+} // namespace
+
+// Every box shows its whole text when the desktop draws larger indicators, and stays inside its group.
+TEST_F(Settings, EachBoxShowsItsWholeTextWithTheDesktopsLargerIndicators) {
+  const LargerIndicatorsInUse larger;
+  SettingsWindow& s = Open();
+  int boxes = 0;
+  for (const auto& control : s.Controls()) {
+    if (!dynamic_cast<CheckBox*>(control.get()) && !dynamic_cast<RadioButton*>(control.get())) continue;
+    SCOPED_TRACE(control->Name().toStdString());
+    ++boxes;
+    EXPECT_LE(control->Widget()->sizeHint().width(), control->Width());
+    EXPECT_EQ(control->Widget()->width(), control->Width());
+    const Control* group = control->Parent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LE(control->Left() + control->Width(), group->Left() + group->Width());
+  }
+  EXPECT_EQ(boxes, 9);
+  s.Close();
+  RunEventLoop();
 }

@@ -72,6 +72,11 @@ void Control::SetParent(Control* parent) {
   }
 }
 
+void Control::WidenToFit() {
+  if (!widget_) return;
+  if (const int wanted = widget_->sizeHint().width(); wanted > Width()) SetWidth(wanted);
+}
+
 void Control::Refresh() {
   if (widget_) widget_->update();
 }

@@ -62,6 +62,9 @@ public:
 protected:
   void AttachWidget(QWidget* widget);
   static QFont DesignedFont(const QJsonObject& design, const QFont& base);
+  // Widens the control to the width its widget asks for, when narrower: a check box's indicator grows
+  // with the desktop's font resolution while its pixel-sized text does not shrink to make room.
+  void WidenToFit();
 
 private:
   friend class Window;

@@ -455,12 +455,16 @@ CheckBox::CheckBox(Window& owner, const QString& name, int index) : Control(owne
 bool CheckBox::Value() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
 void CheckBox::SetValue(bool value) { static_cast<QCheckBox*>(Widget())->setChecked(value); }
 QString CheckBox::Caption() const { return static_cast<QCheckBox*>(Widget())->text(); }
-void CheckBox::SetCaption(const QString& caption) { static_cast<QCheckBox*>(Widget())->setText(caption); }
+void CheckBox::SetCaption(const QString& caption) {
+  static_cast<QCheckBox*>(Widget())->setText(caption);
+  WidenToFit();
+}
 
 void CheckBox::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* box = static_cast<QCheckBox*>(Widget());
   box->setText(design.value("text").toString());
+  WidenToFit();
   // The designed value is set before any handler is bound, so it raises no Action.
   const QSignalBlocker quiet(box);
   box->setChecked(design.value("value").toBool(false));

@@ -3,6 +3,7 @@
 #include "platform/framework/Runtime.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTextEdit>
@@ -71,6 +72,34 @@ MenuItem* MenuBar::Find(const QString& name) {
 namespace {
 using WindowHandler = std::function<bool(MenuItem&)>;
 
+constexpr const char* ServedByTextFieldProperty = "servedByTextField";
+
+// A focused widget claims the keys it edits with before any shortcut sees them (a line edit takes Ctrl+U
+// to delete its line): in a window with this bar, a menu item's key goes to the item all the same.
+class MenuKeysFirst : public QObject {
+public:
+  explicit MenuKeysFirst(QMenuBar* bar) : QObject(bar), bar_(bar) { qApp->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || !receiver->isWidgetType()) return false;
+    if (static_cast<QWidget*>(receiver)->window() != bar_->window()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    for (const QAction* action : bar_->findChildren<QAction*>()) {
+      if (action->shortcut() != pressed || !action->isEnabled() || action->property(ServedByTextFieldProperty).toBool())
+        continue;
+      // Left unclaimed, the key goes on to the shortcut.
+      key->ignore();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QMenuBar* bar_;
+};
+
 void fill(QMenu* menu, MenuItem& item, const WindowHandler& windowHandler) {
   for (auto& child : item.Items()) {
     if (child->Separator) {
@@ -84,6 +113,7 @@ void fill(QMenu* menu, MenuItem& item, const WindowHandler& windowHandler) {
     QAction* action = menu->addAction(child->Text);
     action->setObjectName(child->Name);
     action->setShortcut(child->Shortcut);
+    action->setProperty(ServedByTextFieldProperty, child->ServedByTextField);
     action->setEnabled(child->Enabled);
     MenuItem* target = child.get();
     QObject::connect(action, &QAction::triggered, action, [target, windowHandler] {
@@ -102,5 +132,6 @@ QMenuBar* MenuBar::CreateWidget(QWidget* parent, std::function<bool(MenuItem&)> 
     m->setObjectName(menu->Name);
     fill(m, *menu, windowHandler);
   }
+  new MenuKeysFirst(bar);
   return bar;
 }

@@ -20,6 +20,9 @@ public:
   QKeySequence Shortcut;
   bool Enabled = true;
   bool Separator = false;
+  // The item's key is the focused text field's own (the Edit menu's commands); every other item's key
+  // comes to the item before any widget's.
+  bool ServedByTextField = false;
   std::function<bool()> Action; // true: handled
 
   MenuItem& Append(std::unique_ptr<MenuItem> item);

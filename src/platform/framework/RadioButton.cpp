@@ -31,7 +31,10 @@ RadioButton::RadioButton(Window& owner, const QString& name, int index) : Contro
 bool RadioButton::Value() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
 void RadioButton::SetValue(bool value) { static_cast<QRadioButton*>(Widget())->setChecked(value); }
 QString RadioButton::Caption() const { return static_cast<QRadioButton*>(Widget())->text(); }
-void RadioButton::SetCaption(const QString& caption) { static_cast<QRadioButton*>(Widget())->setText(caption); }
+void RadioButton::SetCaption(const QString& caption) {
+  static_cast<QRadioButton*>(Widget())->setText(caption);
+  WidenToFit();
+}
 
 void RadioButton::turnOthersOff() {
   for (const auto& control : Owner().Controls()) {
@@ -44,6 +47,7 @@ void RadioButton::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* button = static_cast<QRadioButton*>(Widget());
   button->setText(design.value("text").toString());
+  WidenToFit();
   // The designed value raises no Action; a description turns on one button of a group at most.
   const QSignalBlocker quiet(button);
   button->setChecked(design.value("value").toBool(false));

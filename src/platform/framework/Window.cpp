@@ -280,6 +280,10 @@ void Window::SetSize(int width, int height) {
   // The layout first learns the content's new size: a window is never made smaller than the minimum
   // its layout last worked out.
   if (native_->layout()) native_->layout()->activate();
+  // A window the user cannot resize tells the window manager so, which would otherwise still offer to
+  // maximize it: its whole size, menu bar included, is its least and its most. Full screen is the screen's.
+  if (!resizable_ && !(native_->windowState() & Qt::WindowFullScreen))
+    native_->setFixedSize(width, height + contentTop());
   native_->resize(width, height + contentTop());
   if (native_->layout()) native_->layout()->activate();
   // A hidden window lays itself out only when shown; its content takes the size now.
@@ -296,6 +300,10 @@ void Window::SetPosition(int left, int top) {
 void Window::Show() {
   // A window closed by its own Open event stays closed.
   if (closed_) return;
+  // A window the program placed opens wholly on its screen's available area, frame included (one taller
+  // than the window it opens over would have its title bar above the screen); the window manager keeps
+  // the others there itself.
+  if (!floatParent_ && !native_->isVisible() && native_->testAttribute(Qt::WA_Moved)) KeepOnScreen();
   native_->show();
   if (floatParent_) {
     native_->raise();
@@ -303,8 +311,11 @@ void Window::Show() {
   }
   // The offscreen platform has no stacking order and complains at every raise; a message box or modal
   // window that is up stays in front.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen") && !QApplication::activeModalWidget())
-    native_->raise();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") || QApplication::activeModalWidget()) return;
+  native_->raise();
+  // In front means with the keys too: a window shown again would otherwise leave them where they were.
+  // Only while the program has them, so a window shown from a timer takes none from another program.
+  if (QApplication::activeWindow() && !native_->isActiveWindow()) native_->activateWindow();
 }
 
 void Window::ShowApplicationModal() {
@@ -329,8 +340,9 @@ void Window::ShowWithin(Window& parent) {
       centreOn(parent.screenOn());
     } else {
       const QRect over = parent.native_->geometry();
-      native_->move(over.x() + (over.width() - native_->width()) / 2,
-                    over.y() + (over.height() - native_->height()) / 3);
+      native_->setGeometry(QRect(
+          QPoint(over.x() + (over.width() - native_->width()) / 2, over.y() + (over.height() - native_->height()) / 3),
+          native_->size()));
     }
   }
   Show();

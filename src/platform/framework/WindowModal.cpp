@@ -47,6 +47,8 @@ void Window::ShowModalWithin(Window& parent) {
 }
 
 void Window::ShowFullScreen() {
+  // A fixed size would keep the window manager from giving it the screen.
+  Native()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     Native()->winId();
     Native()->windowHandle()->setScreen(screen);
