@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   Startup::InitFileTypes();
   Startup::NewAppInstance();
   Runtime::SetSessionSaveHandler([] {
-    if (MainWindow* w = MainWindow::Existing()) w->WritePrefs();
+    if (MainWindow* w = MainWindow::Existing()) w->SavePrefs();
   });
   const int status = Startup::Run([] { MainWindow::Instance(); },
                                   [] { return MainWindow::Existing() && !MainWindow::Existing()->IsClosed(); });

@@ -110,9 +110,13 @@ public:
   // Preferences file (MainWindowPrefs.cpp)
   // The settings a first start has, before the preferences file is read over them.
   void SetDefaultSettings();
+  // Refuses, and says so, to replace a file this run could not read.
   void WritePrefs();
   bool ReadPrefs();
   void RestoreDefaults();
+  // What closing and a session save write: the same as WritePrefs, but a file this run could not read
+  // is left alone without a word.
+  void SavePrefs();
 
   // Alias records, one character per byte; "nil" for none (MainWindowAlias.cpp)
   QString CreateAliasRecord(const FolderItem& f);
@@ -263,7 +267,13 @@ private:
   bool prefsWritable_ = false;
   // The settings the preferences file holds as far as this run read or wrote it; none without a file.
   std::optional<PrefsFile::Settings> prefsOnDisk_;
+  // What the opening made of the file: the settings as read, the frame as set from them before the
+  // window system answers, then as it stood when the opening ended, with the page count the page applied.
+  std::vector<PrefsFile::Settings> prefsAsOpened_;
+  // The bytes of a file read as damaged, until they are kept beside it.
+  QByteArray prefsDamagedBytes_;
   PrefsFile::Settings currentSettings() const; // MainWindowPrefs.cpp
+  void notePrefsOpened();
   // The favorites file was read, or found missing, this run: only then may closing replace it.
   bool favsFileRead_ = false;
   // The favorites the file on disk holds, as this run read or wrote them; none while there is no file.

@@ -55,8 +55,15 @@ PrefsFile::Settings MainWindow::currentSettings() const {
   return s;
 }
 
+void MainWindow::notePrefsOpened() {
+  if (!prefsAsOpened_.empty()) prefsAsOpened_.push_back(currentSettings());
+}
+
 void MainWindow::WritePrefs() {
   try {
+    // A file this run could not read (a FIFO in its place, one it may not open) may hold settings the
+    // window never got.
+    if (!prefsWritable_) throw NilObjectException("the preferences file was not read");
     const FolderItem folder = prefsFolder();
     if (folder.IsNil()) return;
     if (!folder.Exists()) QDir().mkpath(folder.NativePath());
@@ -66,17 +73,25 @@ void MainWindow::WritePrefs() {
     const PrefsFile::Settings s = currentSettings();
     // A file that already holds these settings stays as it is: one read in part (damaged, or from an
     // older version) keeps what this run could not read.
-    if (prefsOnDisk_ && *prefsOnDisk_ == s && file.Exists()) {
-      prefsWritable_ = true;
-      return;
+    if (prefsOnDisk_ && file.Exists() && PrefsFile::Unchanged(s, *prefsOnDisk_, prefsAsOpened_)) return;
+    if (!prefsDamagedBytes_.isNull()) {
+      // What could not be read may still be of use: it is kept before anything replaces it.
+      const FolderItem copy = folder.Child(QStringLiteral("Kavindo Prefs.damaged"));
+      if (copy.IsNil() || !copy.WriteReplacing(prefsDamagedBytes_))
+        throw NilObjectException("the damaged preferences file could not be kept");
+      prefsDamagedBytes_ = QByteArray();
     }
     if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
       throw NilObjectException("the preferences file could not be written");
     prefsOnDisk_ = s;
-    prefsWritable_ = true;
+    prefsAsOpened_.clear();
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Write Prefs");
   }
+}
+
+void MainWindow::SavePrefs() {
+  if (prefsWritable_) WritePrefs();
 }
 
 bool MainWindow::ReadPrefs() {
@@ -93,10 +108,11 @@ bool MainWindow::ReadPrefs() {
     if (!PrefsFile::ReadBytes(file.NativeBytes(), data))
       throw NilObjectException("the preferences file cannot be opened");
     const PrefsFile::Stored s = PrefsFile::Read(data);
+    const PrefsFile::Settings held = PrefsFile::ReadOver(currentSettings(), s);
 
     const QRect designed(Left(), Top(), Width(), Height());
-    if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
-    if (s.left || s.top) SetPosition(s.left.value_or(Left()), s.top.value_or(Top()));
+    if (s.width || s.height) SetSize(held.width, held.height);
+    if (s.left || s.top) SetPosition(held.left, held.top);
     // A frame from another screen set-up, or a damaged one, comes back where the window can be reached:
     // its top edge, where the title bar sits, on a screen's free area, and no larger than that area.
     // Otherwise the window keeps its designed size and place.
@@ -116,30 +132,26 @@ bool MainWindow::ReadPrefs() {
       }
     }
 
-    if (s.automatic) AutoNumMovies().SetValue(*s.automatic);
+    if (s.automatic) AutoNumMovies().SetValue(held.automatic);
     if (s.count && !AutoNumMovies().Value()) NumDisplayedMoviesField().SetText(QString::number(*s.count));
-    if (s.autoCheckVersion) Module1.AutoCheckVersion = *s.autoCheckVersion;
-    if (s.group1) {
-      Module1.ShowMovieInfo = s.group1->showMovieInfo;
-      Module1.ExtensionsString = s.group1->extensions;
-      Module1.SlideShowIsAuto = s.group1->slideShowIsAuto;
-      Module1.CrawlDeep = s.group1->crawlDeep;
-    }
-    if (s.playOnRollover) Module1.PlayOnRollover = *s.playOnRollover;
-    if (s.group3) {
-      Module1.MoveFilesOnDrag = s.group3->first;
-      Module1.HideControlsWindow = s.group3->second;
-    }
-    if (s.group4) {
-      // Any duration the settings window can store reads back as stored; a negative one, which it
-      // cannot, reads as the default.
-      Module1.SlideshowStillDuration =
-          s.group4->stillDuration >= 0 ? s.group4->stillDuration : PrefsFile::Settings().stillDuration;
-      // Exactly the three bytes "nil": an empty record or "NIL" is a record.
-      if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
-    }
-    prefsOnDisk_ = currentSettings();
+    Module1.AutoCheckVersion = held.autoCheckVersion;
+    Module1.ShowMovieInfo = held.showMovieInfo;
+    Module1.ExtensionsString = held.extensions;
+    Module1.SlideShowIsAuto = held.slideShowIsAuto;
+    Module1.CrawlDeep = held.crawlDeep;
+    Module1.PlayOnRollover = held.playOnRollover;
+    Module1.MoveFilesOnDrag = held.moveFilesOnDrag;
+    Module1.HideControlsWindow = held.hideControlsWindow;
+    Module1.SlideshowStillDuration = held.stillDuration;
+    if (s.alias && *s.alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(*s.alias);
+    prefsOnDisk_ = held;
+    prefsAsOpened_ = {currentSettings()};
     prefsWritable_ = true;
+    if (s.damaged) {
+      // Every field read whole is applied; the bytes are kept beside the file before a write over it.
+      prefsDamagedBytes_ = data;
+      throw OutOfBoundsException("the preferences file is damaged");
+    }
     return true;
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Read Prefs");
