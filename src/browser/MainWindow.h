@@ -9,6 +9,7 @@
 #include "shell/PrefsFile.h"
 #include "sources/FavoritesFile.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -267,13 +268,19 @@ private:
   bool prefsWritable_ = false;
   // The settings the preferences file holds as far as this run read or wrote it; none without a file.
   std::optional<PrefsFile::Settings> prefsOnDisk_;
-  // What the opening made of the file: the settings as read, the frame as set from them before the
-  // window system answers, then as it stood when the opening ended, with the page count the page applied.
+  // What the opening made of the file: the frame as set from it before the window system answers, and
+  // the window as the opening left it, page count included.
   std::vector<PrefsFile::Settings> prefsAsOpened_;
   // The bytes of a file read as damaged, until they are kept beside it.
   QByteArray prefsDamagedBytes_;
+  // The frame asked for (from the file, or by Restore Defaults) and since when the window system has been
+  // answering it, or the window's showing: until it has answered, the frame asked for is the window's.
+  std::optional<QRect> prefsFrameAsked_;
+  std::optional<std::chrono::steady_clock::time_point> prefsFrameAskedAt_;
+  bool frameAnswering() const;
   PrefsFile::Settings currentSettings() const; // MainWindowPrefs.cpp
   void notePrefsOpened();
+  void noteFrameAsked();
   // The favorites file was read, or found missing, this run: only then may closing replace it.
   bool favsFileRead_ = false;
   // The favorites the file on disk holds, as this run read or wrote them; none while there is no file.

@@ -12,12 +12,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 
 // The preferences file's bytes are PrefsFile's; these methods map its settings to the window and Module1.
 
 namespace {
 // The smallest part of the window that must stay on a screen, so that it can be grabbed.
 constexpr int MinVisible = 40;
+// How long the window system may take to answer a stored frame; until then the window may report the
+// frame it was made or shown with, and the frame asked for is the window's.
+constexpr std::chrono::milliseconds FrameAnswerTime(2000);
 
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
@@ -36,10 +40,12 @@ void MainWindow::SetDefaultSettings() {
 
 PrefsFile::Settings MainWindow::currentSettings() const {
   PrefsFile::Settings s;
-  s.left = Left();
-  s.top = Top();
-  s.width = Width();
-  s.height = Height();
+  const QRect frame =
+      frameAnswering() && prefsFrameAsked_ ? *prefsFrameAsked_ : QRect(Left(), Top(), Width(), Height());
+  s.left = frame.left();
+  s.top = frame.top();
+  s.width = frame.width();
+  s.height = frame.height();
   s.automatic = AutoNumMovies().Value();
   s.count = Val(NumDisplayedMoviesField().Text());
   s.autoCheckVersion = Module1.AutoCheckVersion;
@@ -53,6 +59,15 @@ PrefsFile::Settings MainWindow::currentSettings() const {
   s.stillDuration = Module1.SlideshowStillDuration;
   if (!AliasRecordFromString(Module1.iPhotoAlias, s.alias)) s.alias = QByteArrayLiteral("nil");
   return s;
+}
+
+bool MainWindow::frameAnswering() const {
+  return prefsFrameAskedAt_ && std::chrono::steady_clock::now() - *prefsFrameAskedAt_ < FrameAnswerTime;
+}
+
+void MainWindow::noteFrameAsked() {
+  prefsFrameAsked_ = QRect(Left(), Top(), Width(), Height());
+  prefsFrameAskedAt_ = std::chrono::steady_clock::now();
 }
 
 void MainWindow::notePrefsOpened() {
@@ -73,7 +88,18 @@ void MainWindow::WritePrefs() {
     const PrefsFile::Settings s = currentSettings();
     // A file that already holds these settings stays as it is: one read in part (damaged, or from an
     // older version) keeps what this run could not read.
-    if (prefsOnDisk_ && file.Exists() && PrefsFile::Unchanged(s, *prefsOnDisk_, prefsAsOpened_)) return;
+    if (prefsOnDisk_ && file.Exists()) {
+      PrefsFile::Settings seen = s;
+      if (frameAnswering() && !prefsFrameAsked_) {
+        // The window is still being placed as it was shown, with no frame of the file's to tell from
+        // what the window system reports meanwhile.
+        seen.left = prefsOnDisk_->left;
+        seen.top = prefsOnDisk_->top;
+        seen.width = prefsOnDisk_->width;
+        seen.height = prefsOnDisk_->height;
+      }
+      if (PrefsFile::Unchanged(seen, *prefsOnDisk_, prefsAsOpened_)) return;
+    }
     if (!prefsDamagedBytes_.isNull()) {
       // What could not be read may still be of use: it is kept before anything replaces it.
       const FolderItem copy = folder.Child(QStringLiteral("Kavindo Prefs.damaged"));
@@ -145,6 +171,10 @@ bool MainWindow::ReadPrefs() {
     Module1.SlideshowStillDuration = held.stillDuration;
     if (s.alias && *s.alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(*s.alias);
     prefsOnDisk_ = held;
+    if (s.left || s.top || s.width || s.height)
+      noteFrameAsked();
+    else
+      prefsFrameAskedAt_ = std::chrono::steady_clock::now();
     prefsAsOpened_ = {currentSettings()};
     prefsWritable_ = true;
     if (s.damaged) {
@@ -164,6 +194,7 @@ void MainWindow::RestoreDefaults() {
     const PrefsFile::Settings defaults;
     SetPosition(defaults.left, defaults.top);
     SetSize(defaults.width, defaults.height);
+    noteFrameAsked();
     AutoNumMovies().SetValue(defaults.automatic);
     NumDisplayedMoviesField().SetText(QString());
     SetDefaultSettings();
