@@ -268,8 +268,8 @@ private:
   bool prefsWritable_ = false;
   // The settings the preferences file holds as far as this run read or wrote it; none without a file.
   std::optional<PrefsFile::Settings> prefsOnDisk_;
-  // What the opening made of the file: the frame as set from it before the window system answers, and
-  // the window as the opening left it, page count included.
+  // What the opening made of the file: the frame as set from it before the window system answers, the
+  // window as the opening left it (page count included), and the frame the window system then placed.
   std::vector<PrefsFile::Settings> prefsAsOpened_;
   // The bytes of a file read as damaged, until they are kept beside it.
   QByteArray prefsDamagedBytes_;
@@ -280,6 +280,7 @@ private:
   bool frameAnswering() const;
   PrefsFile::Settings currentSettings() const; // MainWindowPrefs.cpp
   void notePrefsOpened();
+  void notePrefsPlaced();
   void noteFrameAsked();
   // The favorites file was read, or found missing, this run: only then may closing replace it.
   bool favsFileRead_ = false;

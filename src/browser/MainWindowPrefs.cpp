@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -68,6 +70,16 @@ bool MainWindow::frameAnswering() const {
 void MainWindow::noteFrameAsked() {
   prefsFrameAsked_ = QRect(Left(), Top(), Width(), Height());
   prefsFrameAskedAt_ = std::chrono::steady_clock::now();
+}
+
+void MainWindow::notePrefsPlaced() {
+  if (prefsAsOpened_.empty()) return;
+  PrefsFile::Settings placed = currentSettings();
+  placed.left = Left();
+  placed.top = Top();
+  placed.width = Width();
+  placed.height = Height();
+  prefsAsOpened_.push_back(placed);
 }
 
 void MainWindow::notePrefsOpened() {
@@ -176,6 +188,8 @@ bool MainWindow::ReadPrefs() {
     else
       prefsFrameAskedAt_ = std::chrono::steady_clock::now();
     prefsAsOpened_ = {currentSettings()};
+    // Once the window system has had its time, the frame it placed the window at is the file's too.
+    QTimer::singleShot(FrameAnswerTime, Qt::PreciseTimer, Native(), [this] { notePrefsPlaced(); });
     prefsWritable_ = true;
     if (s.damaged) {
       // Every field read whole is applied; the bytes are kept beside the file before a write over it.

@@ -142,3 +142,36 @@ TEST_F(PrefsOnScreen, AfterAnyDamagedByteAStartAndACloseLeaveTheFile) {
     EXPECT_FALSE(QFile::exists(PrefsPath() + ".damaged")) << "byte " << at;
   }
 }
+
+// A close long after the start, once the window system has placed the window: a file it read whole or
+// not at all (its first byte damaged) stays as it was, and a frame the user then gives the window
+// through the window manager is what the close writes.
+TEST_F(PrefsOnScreen, AfterThePlacementOnlyTheUsersFrameIsWritten) {
+  const QByteArray whole = storedFile();
+  QByteArray unread = whole;
+  unread[0] = char(~unread[0]);
+  for (const QByteArray& bytes : {whole, unread}) {
+    writeAll(PrefsPath(), bytes);
+    const ino_t inode = inodeOf(PrefsPath());
+    Module1 = ModuleState();
+    MainWindow& w = MainWindow::Instance();
+    ASSERT_TRUE(RealDisplay::WaitForFrame(w.Native()));
+    RunEventLoop(3000);
+    close(w);
+    EXPECT_EQ(inodeOf(PrefsPath()), inode) << bytes.toHex().constData();
+    EXPECT_EQ(readAll(PrefsPath()), bytes);
+  }
+
+  writeAll(PrefsPath(), whole);
+  Module1 = ModuleState();
+  MainWindow& w = MainWindow::Instance();
+  ASSERT_TRUE(RealDisplay::WaitForFrame(w.Native()));
+  RunEventLoop(3000);
+  RealDisplay::Tool("xdotool", {"windowmove", QString::number(w.Native()->winId()), "400", "300"});
+  ASSERT_TRUE(WaitUntil([&] { return w.Left() != storedFrame.left() && w.Top() != storedFrame.top(); }));
+  const QRect moved = frameOf(w);
+  close(w);
+  const PrefsFile::Stored now = PrefsFile::Read(readAll(PrefsPath()));
+  ASSERT_TRUE(now.left && now.top && now.width && now.height);
+  EXPECT_EQ(QRect(*now.left, *now.top, *now.width, *now.height), moved);
+}
