@@ -9,6 +9,7 @@
 #include "shell/PrefsFile.h"
 #include "sources/FavoritesFile.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -110,9 +111,13 @@ public:
   // Preferences file (MainWindowPrefs.cpp)
   // The settings a first start has, before the preferences file is read over them.
   void SetDefaultSettings();
+  // Refuses, and says so, to replace a file this run could not read.
   void WritePrefs();
   bool ReadPrefs();
   void RestoreDefaults();
+  // What closing and a session save write: the same as WritePrefs, but a file this run could not read
+  // is left alone without a word.
+  void SavePrefs();
 
   // Alias records, one character per byte; "nil" for none (MainWindowAlias.cpp)
   QString CreateAliasRecord(const FolderItem& f);
@@ -266,7 +271,20 @@ private:
   bool prefsWritable_ = false;
   // The settings the preferences file holds as far as this run read or wrote it; none without a file.
   std::optional<PrefsFile::Settings> prefsOnDisk_;
+  // What the opening made of the file: the frame as set from it before the window system answers, the
+  // window as the opening left it (page count included), and the frame the window system then placed.
+  std::vector<PrefsFile::Settings> prefsAsOpened_;
+  // The bytes of a file read as damaged, until they are kept beside it.
+  QByteArray prefsDamagedBytes_;
+  // The frame asked for (from the file, or by Restore Defaults) and since when the window system has been
+  // answering it, or the window's showing: until it has answered, the frame asked for is the window's.
+  std::optional<QRect> prefsFrameAsked_;
+  std::optional<std::chrono::steady_clock::time_point> prefsFrameAskedAt_;
+  bool frameAnswering() const;
   PrefsFile::Settings currentSettings() const; // MainWindowPrefs.cpp
+  void notePrefsOpened();
+  void notePrefsPlaced();
+  void noteFrameAsked();
   // The favorites file was read, or found missing, this run: only then may closing replace it.
   bool favsFileRead_ = false;
   // The favorites the file on disk holds, as this run read or wrote them; none while there is no file.

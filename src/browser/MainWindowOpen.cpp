@@ -32,9 +32,8 @@ void MainWindow::Event_Open() {
     Module1.downloadsite = UpdateCheck::VersionFileAddress();
     if (Module1.AutoCheckVersion) CheckVersion();
     PopulateCodecs();
-    // The frame as the window system placed it, and the page count as the page applied it, are still
-    // what the file says: only what the user changes later makes closing write the file.
-    if (prefsOnDisk_) prefsOnDisk_ = currentSettings();
+    // The page count as the page applied it is still what the file says.
+    notePrefsOpened();
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("MainWindow Open");
   }
@@ -42,7 +41,7 @@ void MainWindow::Event_Open() {
 
 void MainWindow::Event_Close() {
   WriteFavFile();
-  if (prefsWritable_) WritePrefs();
+  SavePrefs();
   // A check still waiting for its download leaves no copy behind.
   UpdateCheck::RemoveLocalFile();
   Runtime::Quit(0);

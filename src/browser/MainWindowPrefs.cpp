@@ -10,14 +10,20 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 // The preferences file's bytes are PrefsFile's; these methods map its settings to the window and Module1.
 
 namespace {
 // The smallest part of the window that must stay on a screen, so that it can be grabbed.
 constexpr int MinVisible = 40;
+// How long the window system may take to answer a stored frame; until then the window may report the
+// frame it was made or shown with, and the frame asked for is the window's.
+constexpr std::chrono::milliseconds FrameAnswerTime(2000);
 
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
@@ -36,10 +42,12 @@ void MainWindow::SetDefaultSettings() {
 
 PrefsFile::Settings MainWindow::currentSettings() const {
   PrefsFile::Settings s;
-  s.left = Left();
-  s.top = Top();
-  s.width = Width();
-  s.height = Height();
+  const QRect frame =
+      frameAnswering() && prefsFrameAsked_ ? *prefsFrameAsked_ : QRect(Left(), Top(), Width(), Height());
+  s.left = frame.left();
+  s.top = frame.top();
+  s.width = frame.width();
+  s.height = frame.height();
   s.automatic = AutoNumMovies().Value();
   s.count = Val(NumDisplayedMoviesField().Text());
   s.autoCheckVersion = Module1.AutoCheckVersion;
@@ -55,8 +63,34 @@ PrefsFile::Settings MainWindow::currentSettings() const {
   return s;
 }
 
+bool MainWindow::frameAnswering() const {
+  return prefsFrameAskedAt_ && std::chrono::steady_clock::now() - *prefsFrameAskedAt_ < FrameAnswerTime;
+}
+
+void MainWindow::noteFrameAsked() {
+  prefsFrameAsked_ = QRect(Left(), Top(), Width(), Height());
+  prefsFrameAskedAt_ = std::chrono::steady_clock::now();
+}
+
+void MainWindow::notePrefsPlaced() {
+  if (prefsAsOpened_.empty()) return;
+  PrefsFile::Settings placed = currentSettings();
+  placed.left = Left();
+  placed.top = Top();
+  placed.width = Width();
+  placed.height = Height();
+  prefsAsOpened_.push_back(placed);
+}
+
+void MainWindow::notePrefsOpened() {
+  if (!prefsAsOpened_.empty()) prefsAsOpened_.push_back(currentSettings());
+}
+
 void MainWindow::WritePrefs() {
   try {
+    // A file this run could not read (a FIFO in its place, one it may not open) may hold settings the
+    // window never got.
+    if (!prefsWritable_) throw NilObjectException("the preferences file was not read");
     const FolderItem folder = prefsFolder();
     if (folder.IsNil()) return;
     if (!folder.Exists()) QDir().mkpath(folder.NativePath());
@@ -66,17 +100,36 @@ void MainWindow::WritePrefs() {
     const PrefsFile::Settings s = currentSettings();
     // A file that already holds these settings stays as it is: one read in part (damaged, or from an
     // older version) keeps what this run could not read.
-    if (prefsOnDisk_ && *prefsOnDisk_ == s && file.Exists()) {
-      prefsWritable_ = true;
-      return;
+    if (prefsOnDisk_ && file.Exists()) {
+      PrefsFile::Settings seen = s;
+      if (frameAnswering() && !prefsFrameAsked_) {
+        // The window is still being placed as it was shown, with no frame of the file's to tell from
+        // what the window system reports meanwhile.
+        seen.left = prefsOnDisk_->left;
+        seen.top = prefsOnDisk_->top;
+        seen.width = prefsOnDisk_->width;
+        seen.height = prefsOnDisk_->height;
+      }
+      if (PrefsFile::Unchanged(seen, *prefsOnDisk_, prefsAsOpened_)) return;
+    }
+    if (!prefsDamagedBytes_.isNull()) {
+      // What could not be read may still be of use: it is kept before anything replaces it.
+      const FolderItem copy = folder.Child(QStringLiteral("Kavindo Prefs.damaged"));
+      if (copy.IsNil() || !copy.WriteReplacing(prefsDamagedBytes_))
+        throw NilObjectException("the damaged preferences file could not be kept");
+      prefsDamagedBytes_ = QByteArray();
     }
     if (!file.WriteReplacing(PrefsFile::Write(App().ShortVersion(), s)))
       throw NilObjectException("the preferences file could not be written");
     prefsOnDisk_ = s;
-    prefsWritable_ = true;
+    prefsAsOpened_.clear();
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Write Prefs");
   }
+}
+
+void MainWindow::SavePrefs() {
+  if (prefsWritable_) WritePrefs();
 }
 
 bool MainWindow::ReadPrefs() {
@@ -93,10 +146,11 @@ bool MainWindow::ReadPrefs() {
     if (!PrefsFile::ReadBytes(file.NativeBytes(), data))
       throw NilObjectException("the preferences file cannot be opened");
     const PrefsFile::Stored s = PrefsFile::Read(data);
+    const PrefsFile::Settings held = PrefsFile::ReadOver(currentSettings(), s);
 
     const QRect designed(Left(), Top(), Width(), Height());
-    if (s.width || s.height) SetSize(s.width.value_or(Width()), s.height.value_or(Height()));
-    if (s.left || s.top) SetPosition(s.left.value_or(Left()), s.top.value_or(Top()));
+    if (s.width || s.height) SetSize(held.width, held.height);
+    if (s.left || s.top) SetPosition(held.left, held.top);
     // A frame from another screen set-up, or a damaged one, comes back where the window can be reached:
     // its top edge, where the title bar sits, on a screen's free area, and no larger than that area.
     // Otherwise the window keeps its designed size and place.
@@ -116,30 +170,32 @@ bool MainWindow::ReadPrefs() {
       }
     }
 
-    if (s.automatic) AutoNumMovies().SetValue(*s.automatic);
+    if (s.automatic) AutoNumMovies().SetValue(held.automatic);
     if (s.count && !AutoNumMovies().Value()) NumDisplayedMoviesField().SetText(QString::number(*s.count));
-    if (s.autoCheckVersion) Module1.AutoCheckVersion = *s.autoCheckVersion;
-    if (s.group1) {
-      Module1.ShowMovieInfo = s.group1->showMovieInfo;
-      Module1.ExtensionsString = s.group1->extensions;
-      Module1.SlideShowIsAuto = s.group1->slideShowIsAuto;
-      Module1.CrawlDeep = s.group1->crawlDeep;
-    }
-    if (s.playOnRollover) Module1.PlayOnRollover = *s.playOnRollover;
-    if (s.group3) {
-      Module1.MoveFilesOnDrag = s.group3->first;
-      Module1.HideControlsWindow = s.group3->second;
-    }
-    if (s.group4) {
-      // Any duration the settings window can store reads back as stored; a negative one, which it
-      // cannot, reads as the default.
-      Module1.SlideshowStillDuration =
-          s.group4->stillDuration >= 0 ? s.group4->stillDuration : PrefsFile::Settings().stillDuration;
-      // Exactly the three bytes "nil": an empty record or "NIL" is a record.
-      if (s.group4->alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(s.group4->alias);
-    }
-    prefsOnDisk_ = currentSettings();
+    Module1.AutoCheckVersion = held.autoCheckVersion;
+    Module1.ShowMovieInfo = held.showMovieInfo;
+    Module1.ExtensionsString = held.extensions;
+    Module1.SlideShowIsAuto = held.slideShowIsAuto;
+    Module1.CrawlDeep = held.crawlDeep;
+    Module1.PlayOnRollover = held.playOnRollover;
+    Module1.MoveFilesOnDrag = held.moveFilesOnDrag;
+    Module1.HideControlsWindow = held.hideControlsWindow;
+    Module1.SlideshowStillDuration = held.stillDuration;
+    if (s.alias && *s.alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(*s.alias);
+    prefsOnDisk_ = held;
+    if (s.left || s.top || s.width || s.height)
+      noteFrameAsked();
+    else
+      prefsFrameAskedAt_ = std::chrono::steady_clock::now();
+    prefsAsOpened_ = {currentSettings()};
+    // Once the window system has had its time, the frame it placed the window at is the file's too.
+    QTimer::singleShot(FrameAnswerTime, Qt::PreciseTimer, Native(), [this] { notePrefsPlaced(); });
     prefsWritable_ = true;
+    if (s.damaged) {
+      // Every field read whole is applied; the bytes are kept beside the file before a write over it.
+      prefsDamagedBytes_ = data;
+      throw OutOfBoundsException("the preferences file is damaged");
+    }
     return true;
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Read Prefs");
@@ -152,6 +208,7 @@ void MainWindow::RestoreDefaults() {
     const PrefsFile::Settings defaults;
     SetPosition(defaults.left, defaults.top);
     SetSize(defaults.width, defaults.height);
+    noteFrameAsked();
     AutoNumMovies().SetValue(defaults.automatic);
     NumDisplayedMoviesField().SetText(QString());
     SetDefaultSettings();

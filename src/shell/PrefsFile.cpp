@@ -72,34 +72,83 @@ bool ReadBytes(const QByteArray& nativePath, QByteArray& data) {
 Stored Read(const QByteArray& data) {
   Stored s;
   Reader r(data);
-  if (!r.ShortString()) return s;
-  if (!(s.left = r.Int16()) || !(s.top = r.Int16()) || !(s.width = r.Int16()) || !(s.height = r.Int16())) return s;
-  if (!(s.automatic = r.Bool()) || !(s.count = r.Int16()) || !(s.autoCheckVersion = r.Bool())) return s;
+  const auto cut = [&s] {
+    s.damaged = true;
+    return s;
+  };
+  if (!r.ShortString()) return cut();
+  if (!(s.left = r.Int16()) || !(s.top = r.Int16()) || !(s.width = r.Int16()) || !(s.height = r.Int16())) return cut();
+  if (!(s.automatic = r.Bool()) || !(s.count = r.Int16()) || !(s.autoCheckVersion = r.Bool())) return cut();
 
+  // Each group may be missing as a whole; what one cut short held before the cut is still the user's.
   if (r.AtEnd()) return s;
-  const auto showInfo = r.Bool();
+  if (!(s.showMovieInfo = r.Bool())) return cut();
   const auto extensions = r.ShortString();
-  const auto slideAuto = r.Bool();
-  const auto deep = r.Bool();
-  if (!showInfo || !extensions || !slideAuto || !deep) return s;
-  s.group1 = Stored::Group1{*showInfo, QString::fromUtf8(*extensions), *slideAuto, *deep};
+  if (!extensions) return cut();
+  s.extensions = QString::fromUtf8(*extensions);
+  if (!(s.slideShowIsAuto = r.Bool()) || !(s.crawlDeep = r.Bool())) return cut();
 
   if (r.AtEnd()) return s;
-  if (!(s.playOnRollover = r.Bool())) return s;
+  if (!(s.playOnRollover = r.Bool())) return cut();
 
   if (r.AtEnd()) return s;
-  const auto move = r.Bool();
-  const auto hide = r.Bool();
-  if (!move || !hide) return s;
-  s.group3 = std::make_pair(*move, *hide);
+  if (!(s.moveFilesOnDrag = r.Bool()) || !(s.hideControlsWindow = r.Bool())) return cut();
 
   if (r.AtEnd()) return s;
-  const auto still = r.Int16();
+  if (!(s.stillDuration = r.Int16())) return cut();
   const auto length = r.UInt(4);
-  if (!still || !length) return s;
-  const auto alias = r.Bytes(static_cast<int64_t>(*length));
-  if (!alias) return s;
-  s.group4 = Stored::Group4{*still, *alias};
+  if (!length || !(s.alias = r.Bytes(static_cast<int64_t>(*length)))) return cut();
+  if (!r.AtEnd()) s.damaged = true;
   return s;
+}
+
+Settings ReadOver(Settings before, const Stored& s) {
+  Settings& after = before;
+  after.left = s.left.value_or(after.left);
+  after.top = s.top.value_or(after.top);
+  after.width = s.width.value_or(after.width);
+  after.height = s.height.value_or(after.height);
+  after.automatic = s.automatic.value_or(after.automatic);
+  if (s.count && !after.automatic) after.count = *s.count;
+  after.autoCheckVersion = s.autoCheckVersion.value_or(after.autoCheckVersion);
+  after.showMovieInfo = s.showMovieInfo.value_or(after.showMovieInfo);
+  after.extensions = s.extensions.value_or(after.extensions);
+  after.slideShowIsAuto = s.slideShowIsAuto.value_or(after.slideShowIsAuto);
+  after.crawlDeep = s.crawlDeep.value_or(after.crawlDeep);
+  after.playOnRollover = s.playOnRollover.value_or(after.playOnRollover);
+  after.moveFilesOnDrag = s.moveFilesOnDrag.value_or(after.moveFilesOnDrag);
+  after.hideControlsWindow = s.hideControlsWindow.value_or(after.hideControlsWindow);
+  // Any duration the settings window can store reads back as stored; a negative one, which it cannot,
+  // reads as the default.
+  if (s.stillDuration) after.stillDuration = *s.stillDuration >= 0 ? *s.stillDuration : Settings().stillDuration;
+  // Exactly the three bytes "nil": an empty record or "NIL" is a record.
+  if (s.alias && *s.alias != QByteArrayLiteral("nil")) after.alias = *s.alias;
+  return after;
+}
+
+bool Unchanged(Settings now, const Settings& held, const std::vector<Settings>& opened) {
+  const auto asOpened = [&](auto member) {
+    for (const Settings& o : opened)
+      if (now.*member == o.*member) now.*member = held.*member;
+  };
+  asOpened(&Settings::left);
+  asOpened(&Settings::top);
+  asOpened(&Settings::width);
+  asOpened(&Settings::height);
+  asOpened(&Settings::automatic);
+  asOpened(&Settings::count);
+  asOpened(&Settings::autoCheckVersion);
+  asOpened(&Settings::showMovieInfo);
+  asOpened(&Settings::extensions);
+  asOpened(&Settings::slideShowIsAuto);
+  asOpened(&Settings::crawlDeep);
+  asOpened(&Settings::playOnRollover);
+  asOpened(&Settings::moveFilesOnDrag);
+  asOpened(&Settings::hideControlsWindow);
+  asOpened(&Settings::stillDuration);
+  asOpened(&Settings::alias);
+  if (now.automatic && held.automatic) now.count = held.count;
+  // Compared as written: what the file cannot tell apart (a count of 24.4 and 24) is no change.
+  return Write(QString(), now) == Write(QString(), held);
 }
 } // namespace PrefsFile

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // "Kavindo Prefs": integers big-endian and signed, Booleans one byte, short strings a length byte and
 // UTF-8 bytes. Fields 1-8 are the fixed part; four optional groups follow, each read only when whole.
@@ -36,27 +37,34 @@ struct Settings {
 // clamped, never wrapped; short strings are cut to 255 bytes at a character boundary.
 QByteArray Write(const QString& version, const Settings& settings);
 
-// What a file holds: the fixed part field by field, each optional group only when complete.
+// What a file holds, field by field: every field read whole, up to the first that is not.
 struct Stored {
   std::optional<int> left, top, width, height;
   std::optional<bool> automatic;
   std::optional<int> count;
   std::optional<bool> autoCheckVersion;
-  struct Group1 {
-    bool showMovieInfo;
-    QString extensions;
-    bool slideShowIsAuto;
-    bool crawlDeep;
-  };
-  std::optional<Group1> group1;
+  std::optional<bool> showMovieInfo;
+  std::optional<QString> extensions;
+  std::optional<bool> slideShowIsAuto, crawlDeep;
   std::optional<bool> playOnRollover;
-  std::optional<std::pair<bool, bool>> group3; // move files on drag, hide the controls window
-  struct Group4 {
-    int stillDuration;
-    QByteArray alias;
-  };
-  std::optional<Group4> group4;
+  std::optional<bool> moveFilesOnDrag, hideControlsWindow;
+  std::optional<int> stillDuration;
+  std::optional<QByteArray> alias;
+  // The bytes end inside the fixed part, inside a group or inside a field, or go on past the last one.
+  // A file that ends after a group, as older versions wrote it, is whole.
+  bool damaged = false;
 };
+
+// The settings reading the file over `before` gives: a field it does not hold keeps its value there, the
+// count counts only with "Automatic" off, a negative still duration is the default, and the record "nil"
+// keeps the one before.
+Settings ReadOver(Settings before, const Stored& stored);
+
+// The settings `now` would read back as `held`, so writing them would change nothing the next start sees.
+// A value equal to one in `opened` (what the opening made of the file: a frame mended to fit a screen or
+// placed by the window system, a count cut to the grid) counts as the file's. With "Automatic" on, the
+// count is never read and does not count.
+bool Unchanged(Settings now, const Settings& held, const std::vector<Settings>& opened);
 
 // The file's bytes, up to MaximumLength, only when it is a regular file: opened without blocking, so a
 // FIFO or a device put in its place never holds up the start. False when it cannot be read.

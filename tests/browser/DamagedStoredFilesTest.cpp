@@ -2,6 +2,7 @@
 
 #include "platform/desktop/MacAlias.h"
 #include "shell/Module1.h"
+#include "shell/PrefsFile.h"
 #include "support/EventLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QString KavindoFolder() { return SpecialFolder::Preferences().NativePath() + "/Kavindo"; }
@@ -88,6 +90,7 @@ TEST_F(DamagedStoredFiles, AStartAndACloseRewriteNoFileTheUserDidNotChange) {
         EXPECT_EQ(ReadAll(other.path), other.bytes) << what;
       }
       EXPECT_FALSE(QFile::exists(FavsPath() + ".damaged")) << what;
+      EXPECT_FALSE(QFile::exists(PrefsPath() + ".damaged")) << what;
     }
   }
 }
@@ -131,4 +134,73 @@ TEST_F(DamagedStoredFiles, EveryFavoriteOutlivesADamagedByte) {
     EXPECT_EQ(ReadAll(FavsPath()), bytes) << what;
     EXPECT_FALSE(QFile::exists(FavsPath() + ".damaged")) << what;
   }
+}
+
+// A preferences file damaged in its last group: every field before the damage is the user's, the start
+// says the file is damaged, and the bytes are kept beside it before anything is written over them.
+TEST_F(DamagedStoredFiles, APreferencesFileReadInPartKeepsEveryFieldAndItsBytes) {
+  PrefsFile::Settings stored;
+  stored.autoCheckVersion = false;
+  stored.extensions = "TXT";
+  stored.crawlDeep = false;
+  stored.stillDuration = 7;
+  stored.alias = "record";
+  QByteArray bytes = PrefsFile::Write("1.0", stored);
+  // The high byte of the record's length: the length runs past the end.
+  bytes[bytes.size() - 10] = char(~bytes[bytes.size() - 10]);
+  QDir().mkpath(KavindoFolder());
+  WriteAll(PrefsPath(), bytes);
+
+  StartAndClose();
+  EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"OutOfBounds in Read Prefs"});
+  EXPECT_EQ(ReadAll(PrefsPath()), bytes) << "a close with nothing changed rewrites nothing";
+  EXPECT_FALSE(QFile::exists(PrefsPath() + ".damaged"));
+
+  Module1 = ModuleState();
+  MainWindow& w = MainWindow::Instance();
+  EXPECT_FALSE(Module1.AutoCheckVersion);
+  EXPECT_EQ(Module1.ExtensionsString, "TXT");
+  EXPECT_FALSE(Module1.CrawlDeep);
+  EXPECT_EQ(Module1.SlideshowStillDuration, 7) << "read whole before the damaged length";
+  EXPECT_EQ(Module1.iPhotoAlias, "nil");
+  Module1.PlayOnRollover = false;
+  w.Close();
+  RunEventLoop();
+
+  EXPECT_EQ(ReadAll(PrefsPath() + ".damaged"), bytes);
+  const PrefsFile::Stored now = PrefsFile::Read(ReadAll(PrefsPath()));
+  EXPECT_FALSE(now.damaged);
+  EXPECT_EQ(now.autoCheckVersion, false);
+  EXPECT_EQ(now.extensions, "TXT");
+  EXPECT_EQ(now.crawlDeep, false);
+  EXPECT_EQ(now.stillDuration, 7);
+  EXPECT_EQ(now.playOnRollover, false);
+}
+
+// A FIFO in the file's place cannot be read: no writer replaces it, not closing, not a session save,
+// not the settings window's OK or Restore Defaults; those two say so.
+TEST_F(DamagedStoredFiles, NoWriterReplacesAPreferencesFileTheStartCouldNotRead) {
+  QDir().mkpath(KavindoFolder());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(PrefsPath()).constData(), 0600), 0);
+  const auto stillAFifo = [] {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(PrefsPath()).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+  };
+  Module1 = ModuleState();
+  MainWindow& w = MainWindow::Instance();
+  EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"NilObject in Read Prefs"});
+  Module1.SlideshowStillDuration = 9;
+
+  w.SavePrefs();
+  EXPECT_TRUE(stillAFifo()) << "the session save";
+  w.WritePrefs();
+  EXPECT_TRUE(stillAFifo()) << "the settings window's OK";
+  w.RestoreDefaults();
+  EXPECT_TRUE(stillAFifo()) << "Restore Defaults";
+  EXPECT_EQ(ScriptedDialogs::Current().Messages,
+            (QStringList{"NilObject in Read Prefs", "NilObject in Write Prefs", "NilObject in Write Prefs"}));
+  w.Close();
+  RunEventLoop();
+  EXPECT_TRUE(stillAFifo()) << "closing";
+  EXPECT_EQ(QDir(KavindoFolder()).entryList(QDir::Files | QDir::System), (QStringList{"FavsFile", "Kavindo Prefs"}));
 }

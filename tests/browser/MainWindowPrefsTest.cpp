@@ -164,14 +164,14 @@ TEST_F(Prefs, WithAutomaticOnTheStoredCountIsIgnored) {
 TEST_F(Prefs, DamagedFilesNeverCrashOrLoseTheWindow) {
   // Every field reads as something: a negative size and position, true flags, then a length past the end.
   writePrefsFile(QByteArray(4096, '\xa5'));
-  EXPECT_TRUE(w->ReadPrefs());
+  EXPECT_FALSE(w->ReadPrefs());
   EXPECT_GE(w->Width(), w->MinWidth());
   EXPECT_GE(w->Height(), w->MinHeight());
   EXPECT_TRUE(reachable(*w));
   EXPECT_TRUE(Module1.HideControlsWindow);
-  EXPECT_EQ(Module1.SlideshowStillDuration, 3) << "an incomplete group is not applied";
+  EXPECT_EQ(Module1.SlideshowStillDuration, 3) << "a negative duration reads as the default";
   EXPECT_EQ(Module1.iPhotoAlias, "nil");
-  EXPECT_TRUE(ScriptedDialogs::Current().Messages.isEmpty());
+  EXPECT_EQ(ScriptedDialogs::Current().Messages, QStringList{"OutOfBounds in Read Prefs"});
 }
 
 TEST_F(Prefs, AFrameOffEveryScreenOrBelowTheMinimumIsMended) {

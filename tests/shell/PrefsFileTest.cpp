@@ -44,16 +44,16 @@ TEST(PrefsFile, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(r.automatic, false);
   EXPECT_EQ(r.count, 24);
   EXPECT_EQ(r.autoCheckVersion, false);
-  ASSERT_TRUE(r.group1);
-  EXPECT_FALSE(r.group1->showMovieInfo);
-  EXPECT_EQ(r.group1->extensions, QString::fromUtf8("TXT Ünïcode"));
-  EXPECT_FALSE(r.group1->slideShowIsAuto);
-  EXPECT_FALSE(r.group1->crawlDeep);
+  EXPECT_EQ(r.showMovieInfo, false);
+  EXPECT_EQ(r.extensions, QString::fromUtf8("TXT Ünïcode"));
+  EXPECT_EQ(r.slideShowIsAuto, false);
+  EXPECT_EQ(r.crawlDeep, false);
   EXPECT_EQ(r.playOnRollover, false);
-  EXPECT_EQ(r.group3, std::make_pair(true, true));
-  ASSERT_TRUE(r.group4);
-  EXPECT_EQ(r.group4->stillDuration, 7);
-  EXPECT_EQ(r.group4->alias, QByteArray("rec\0ord\xff", 8)) << "the record comes back byte for byte";
+  EXPECT_EQ(r.moveFilesOnDrag, true);
+  EXPECT_EQ(r.hideControlsWindow, true);
+  EXPECT_EQ(r.stillDuration, 7);
+  EXPECT_EQ(r.alias, QByteArray("rec\0ord\xff", 8)) << "the record comes back byte for byte";
+  EXPECT_FALSE(r.damaged);
 }
 
 TEST(PrefsFile, AFileEndingAfterAGroupHoldsNothingOfTheRest) {
@@ -70,51 +70,99 @@ TEST(PrefsFile, AFileEndingAfterAGroupHoldsNothingOfTheRest) {
     EXPECT_EQ(r.width, 900) << groups;
     EXPECT_EQ(r.count, 12) << groups;
     EXPECT_EQ(r.autoCheckVersion, false) << groups;
-    EXPECT_EQ(r.group1.has_value(), groups >= 1) << groups;
+    EXPECT_EQ(r.crawlDeep.has_value(), groups >= 1) << groups;
     if (groups >= 1) {
-      ASSERT_TRUE(r.group1) << groups;
-      EXPECT_EQ(r.group1->extensions, "MOV");
+      EXPECT_EQ(r.extensions, "MOV");
     }
     EXPECT_EQ(r.playOnRollover.has_value(), groups >= 2) << groups;
-    EXPECT_EQ(r.group3.has_value(), groups >= 3) << groups;
-    EXPECT_FALSE(r.group4) << groups;
+    EXPECT_EQ(r.hideControlsWindow.has_value(), groups >= 3) << groups;
+    EXPECT_FALSE(r.stillDuration) << groups;
+    EXPECT_FALSE(r.damaged) << groups << ": an older version's file is whole";
   }
 }
 
-TEST(PrefsFile, DamagedBytesYieldOnlyWhatWasReadWhole) {
+TEST(PrefsFile, DamagedBytesYieldEveryFieldReadWhole) {
   const QByteArray fixed = fixedPart(100, 120, 900, 500, true, 0, false).data;
   const QByteArray upToGroup3 = fixed + Bytes().b(false).str("MOV").b(false).b(false).b(false).b(true).b(true).data;
+  const QByteArray whole = upToGroup3 + Bytes().i16(9).i32(3).raw("nil").data;
   struct Case {
     const char* what;
     QByteArray file;
     std::optional<int> width;
     bool group3Read;
+    std::optional<int> stillDuration;
   };
   const std::vector<Case> cases = {
-      {"zero bytes", QByteArray(), std::nullopt, false},
+      {"zero bytes", QByteArray(), std::nullopt, false, std::nullopt},
       {"a version longer than the file",
        QByteArray("\xff"
                   "1.0",
                   4),
-       std::nullopt, false},
-      {"cut inside the fixed part", fixed.left(8), std::nullopt, false},
-      {"cut inside group 1", fixed + QByteArray("\x01\x09MO", 4), 900, false},
-      {"an alias length past the end", upToGroup3 + Bytes().i16(9).i32(100).raw("short").data, 900, true},
-      {"a huge alias length", upToGroup3 + Bytes().i16(9).i32(0xFFFFFFFFu).raw("x").data, 900, true},
-      {"an alias length cut short", upToGroup3 + Bytes().i16(9).byte(0).byte(0).data, 900, true},
+       std::nullopt, false, std::nullopt},
+      {"cut inside the fixed part", fixed.left(8), std::nullopt, false, std::nullopt},
+      {"cut inside group 1", fixed + QByteArray("\x01\x09MO", 4), 900, false, std::nullopt},
+      {"an alias length past the end", upToGroup3 + Bytes().i16(9).i32(100).raw("short").data, 900, true, 9},
+      {"a huge alias length", upToGroup3 + Bytes().i16(9).i32(0xFFFFFFFFu).raw("x").data, 900, true, 9},
+      {"an alias length cut short", upToGroup3 + Bytes().i16(9).byte(0).byte(0).data, 900, true, 9},
+      {"bytes after the last field", whole + "x", 900, true, 9},
       // Every field reads as something: a negative width and true flags, then a length past the end.
-      {"noise", QByteArray(4096, '\xa5'), static_cast<int16_t>(0xa5a5), true},
+      {"noise", QByteArray(4096, '\xa5'), static_cast<int16_t>(0xa5a5), true, static_cast<int16_t>(0xa5a5)},
   };
   for (const Case& c : cases) {
     const PrefsFile::Stored r = PrefsFile::Read(c.file);
+    EXPECT_TRUE(r.damaged) << c.what;
     EXPECT_EQ(r.width, c.width) << c.what;
-    EXPECT_EQ(r.group3.has_value(), c.group3Read) << c.what;
-    EXPECT_FALSE(r.group4) << c.what << ": an incomplete group is not read";
+    EXPECT_EQ(r.hideControlsWindow.has_value(), c.group3Read) << c.what;
+    EXPECT_EQ(r.stillDuration, c.stillDuration) << c.what << ": a field before the damage is read";
+    EXPECT_EQ(r.alias.has_value(), QByteArray(c.what) == "bytes after the last field") << c.what;
   }
   const PrefsFile::Stored cut = PrefsFile::Read(fixed.left(8));
   EXPECT_EQ(cut.left, 100) << "the fields before the cut are read";
   EXPECT_EQ(cut.top, 120);
   EXPECT_FALSE(cut.width);
+  const PrefsFile::Stored inGroup1 = PrefsFile::Read(fixed + QByteArray("\x01\x09MO", 4));
+  EXPECT_EQ(inGroup1.showMovieInfo, true) << "the group's first field, read whole, is kept";
+  EXPECT_FALSE(inGroup1.extensions);
+  EXPECT_FALSE(PrefsFile::Read(whole).damaged);
+}
+
+// Whether a close would change what the next start reads. `opened` stands for what the opening made of
+// the file; the current settings are compared with the file's.
+TEST(PrefsFile, OnlyASettingTheNextStartWouldReadDifferentlyIsAChange) {
+  PrefsFile::Settings held;
+  held.left = 5000; // mended at the opening to fit the screen
+  held.stillDuration = 7;
+  PrefsFile::Settings opened = held;
+  opened.left = 700;
+  struct Case {
+    const char* what;
+    void (*change)(PrefsFile::Settings&);
+    bool unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"nothing: the frame as the opening mended it", [](PrefsFile::Settings&) {}, true},
+      {"the frame as the file holds it", [](PrefsFile::Settings& s) { s.left = 5000; }, true},
+      {"the count shown while Automatic is on", [](PrefsFile::Settings& s) { s.count = 36; }, true},
+      {"a frame moved by the user", [](PrefsFile::Settings& s) { s.left = 701; }, false},
+      {"a still duration", [](PrefsFile::Settings& s) { s.stillDuration = 3; }, false},
+      {"Automatic turned off", [](PrefsFile::Settings& s) { s.automatic = false; }, false},
+      {"an extension list", [](PrefsFile::Settings& s) { s.extensions = "TXT"; }, false},
+      {"a record", [](PrefsFile::Settings& s) { s.alias = "record"; }, false},
+  };
+  for (const Case& c : cases) {
+    PrefsFile::Settings now = held;
+    now.left = 700;
+    c.change(now);
+    EXPECT_EQ(PrefsFile::Unchanged(now, held, {opened}), c.unchanged) << c.what;
+  }
+  // With Automatic off the count is read, so it counts.
+  held.automatic = opened.automatic = false;
+  held.count = opened.count = 24;
+  PrefsFile::Settings now = held;
+  now.count = 24.4;
+  EXPECT_TRUE(PrefsFile::Unchanged(now, held, {opened})) << "the file keeps whole numbers";
+  now.count = 30;
+  EXPECT_FALSE(PrefsFile::Unchanged(now, held, {opened}));
 }
 
 TEST(PrefsFile, ValuesThatDoNotFitAreClampedAndCutAtACharacter) {
@@ -131,10 +179,9 @@ TEST(PrefsFile, ValuesThatDoNotFitAreClampedAndCutAtACharacter) {
     const PrefsFile::Stored r = PrefsFile::Read(PrefsFile::Write("1.0", s));
     EXPECT_EQ(r.count, stored) << typed;
     EXPECT_EQ(r.left, -32768);
-    ASSERT_TRUE(r.group4);
-    EXPECT_EQ(r.group4->stillDuration, 32767);
-    ASSERT_TRUE(r.group1);
-    const QString extensions = r.group1->extensions;
+    EXPECT_EQ(r.stillDuration, 32767);
+    ASSERT_TRUE(r.extensions);
+    const QString extensions = *r.extensions;
     EXPECT_LE(extensions.toUtf8().size(), 255);
     EXPECT_GE(extensions.toUtf8().size(), 254);
     EXPECT_TRUE(longList.startsWith(extensions)) << "cut between characters, never inside one";
