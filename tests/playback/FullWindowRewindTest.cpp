@@ -35,14 +35,16 @@ TEST_F(PlaybackTest, RewindingIntoThePreviousMovieShowsItsEndFirst) {
   w.DoneTimer_Action();
   ASSERT_EQ(Module1.CurrentMovie, 0);
 
+  // Until the engine draws, the player may show nothing (black, or the window behind it under load);
+  // the first movie picture must be the end.
   QWidget* picture = w.MoviePlayer1().Widget();
-  Shade first = shadeAtCentre(picture);
+  Shade first = Shade::Other;
   ASSERT_TRUE(WaitUntil(
       [&] {
         first = shadeAtCentre(picture);
-        return first != Shade::Black;
+        return first == Shade::Red || first == Shade::Blue;
       },
       10000));
-  EXPECT_EQ(first, Shade::Blue) << "first shown: " << int(first);
+  EXPECT_EQ(first, Shade::Blue);
 }
 } // namespace
