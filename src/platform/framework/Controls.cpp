@@ -65,27 +65,27 @@ protected:
         faulted_ = false;
       } catch (...) {
         // A fault that lasts is reported once, not at every repaint.
-        if (!faulted_) reportPaintFaultLater(std::current_exception());
+        if (!faulted_) reportPaintFaultLater(std::current_exception(), "the Paint of " + objectName());
         faulted_ = true;
       }
     }
   }
   // A message box from inside a paint would paint again under it: what was painted stays, and the
   // fault is reported once the paint is over, once for all the faults that come before that.
-  static void reportPaintFaultLater(std::exception_ptr fault) {
+  static void reportPaintFaultLater(std::exception_ptr fault, const QString& where) {
     static bool pending = false;
     if (pending) return;
     pending = true;
     QMetaObject::invokeMethod(
         qApp,
-        [fault] {
+        [fault, where] {
           pending = false;
           try {
             std::rethrow_exception(fault);
           } catch (const std::exception& e) {
-            Runtime::ReportUnhandledFault(e);
+            Runtime::ReportUnhandledFault(e, where);
           } catch (...) {
-            Runtime::ReportUnhandledFault(RuntimeException("unknown fault"));
+            Runtime::ReportUnhandledFault(RuntimeException("unknown fault"), where);
           }
         },
         Qt::QueuedConnection);

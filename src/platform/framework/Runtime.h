@@ -11,8 +11,9 @@ public:
   Runtime(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Reports a fault that reached the top; returns normally.
-  static void ReportUnhandledFault(const std::exception& fault);
+  // Reports a fault that reached the top; returns normally. where, when known, goes to the fault log
+  // with the fault's text; the message shown does not name it.
+  static void ReportUnhandledFault(const std::exception& fault, const QString& where = {});
   // Runs body, reporting any fault it lets escape.
   static void Guard(const std::function<void()>& body);
   // The guard of a handler, called inside its catch (const RuntimeException&) block: reports the fault
