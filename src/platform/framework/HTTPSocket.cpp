@@ -17,6 +17,11 @@ bool isHttpLevelError(QNetworkReply::NetworkError error) {
 }
 } // namespace
 
+QStringList HTTPSocket::DesignKeys() {
+  // Kept from the design, where both are empty: every Get names its own address.
+  return Control::DesignKeys() + QStringList{"address", "port"};
+}
+
 HTTPSocket::HTTPSocket(Window& owner, const QString& name, int index)
     : Control(owner, name, index), manager_(std::make_unique<QNetworkAccessManager>()) {}
 
