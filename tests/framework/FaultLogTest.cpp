@@ -104,9 +104,8 @@ TEST(FaultLog, FileOperationsKeepTheSystemsErrorAndAFailedWriteLogsIt) {
 
   const StandardErrorCapture stderrText;
   {
-    // Room for the log line in the captured standard error, none for the preferences.
-    const FileSizeLimit limit(4096);
-    EXPECT_FALSE(FolderItem(dir + "/Kavindo Prefs").WriteReplacing(QByteArray(65536, 'p')));
+    const FileSizeLimit limit;
+    EXPECT_FALSE(FolderItem(dir + "/Kavindo Prefs").WriteReplacing(QByteArray(4096, 'p')));
   }
   const QByteArray log = stderrText.Text();
   EXPECT_TRUE(log.contains("writing " + QFile::encodeName(dir) + "/Kavindo Prefs")) << log.toStdString();

@@ -3,44 +3,40 @@
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
-// While it lives, what the process writes to standard error goes to a file of its own; Text() reads
-// what came so far. The destructor puts standard error back.
+// While it lives, what the process writes to standard error goes into a pipe of its own; Text() reads
+// what came so far. A pipe, not a file: a test that limits file sizes (RLIMIT_FSIZE) still sees every
+// line. The destructor puts standard error back.
 class StandardErrorCapture {
 public:
   StandardErrorCapture() {
-    char name[] = "/tmp/kavindo-stderr-XXXXXX";
-    file_ = ::mkstemp(name);
-    if (file_ < 0) std::abort();
-    ::unlink(name);
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
     std::fflush(stderr);
     saved_ = ::dup(STDERR_FILENO);
-    ::dup2(file_, STDERR_FILENO);
+    ::dup2(pipe_[1], STDERR_FILENO);
   }
   ~StandardErrorCapture() {
     std::fflush(stderr);
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
-    ::close(file_);
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
   }
   StandardErrorCapture(const StandardErrorCapture&) = delete;
   StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
 
   QByteArray Text() const {
     std::fflush(stderr);
-    QByteArray text;
     char buffer[4096];
-    for (off_t at = 0;;) {
-      const ssize_t got = ::pread(file_, buffer, sizeof buffer, at);
-      if (got <= 0) break;
-      text.append(buffer, got);
-      at += got;
-    }
-    return text;
+    for (ssize_t got; (got = ::read(pipe_[0], buffer, sizeof buffer)) > 0;)
+      text_.append(buffer, got);
+    return text_;
   }
 
 private:
-  int file_ = -1;
+  int pipe_[2] = {-1, -1};
   int saved_ = -1;
+  mutable QByteArray text_;
 };
