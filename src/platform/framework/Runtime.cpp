@@ -64,7 +64,7 @@ Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
 void Runtime::SetSessionSaveHandler(std::function<void()> save) { sessionSave = std::move(save); }
 
 void Runtime::SaveForSession() {
-  if (sessionSave) Guard(sessionSave);
+  if (sessionSave) Guard(sessionSave, "saving for the session");
 }
 
 bool Runtime::event(QEvent* event) {
@@ -133,11 +133,11 @@ void Runtime::ReportUnhandledFault(const std::exception& fault, const QString& w
   }
 }
 
-void Runtime::Guard(const std::function<void()>& body) {
+void Runtime::Guard(const std::function<void()>& body, const QString& where) {
   try {
     body();
   } catch (const std::exception& fault) {
-    ReportUnhandledFault(fault);
+    ReportUnhandledFault(fault, where);
   }
 }
 
@@ -158,7 +158,7 @@ void Runtime::Quit(int exitCode) {
   quitting = true;
   quitRequested = true;
   quitStatus = exitCode;
-  Guard([] { Window::CloseAll(); });
+  Guard([] { Window::CloseAll(); }, "closing every window to quit");
   QCoreApplication::exit(exitCode);
   quitting = false;
 }
