@@ -222,9 +222,10 @@ std::vector<QString> SortedEntryNames(const QString& folderPath) {
 bool FolderItem::WriteReplacing(const QByteArray& content) const {
   requireItem();
   QSaveFile out(QFile::decodeName(native_));
-  errno = 0;
   // The caller tells the user that the write failed; the system's reason goes to the fault log. Qt's
-  // own text often says only "Unknown error", so the errno of the failed call goes with it.
+  // own text often says only "Unknown error", so the errno of the failed call goes with it (none when
+  // Qt refused without asking the system).
+  errno = 0;
   const auto failed = [&] {
     const int error = errno;
     LogFault("writing " + out.fileName(), out.errorString(), error);
