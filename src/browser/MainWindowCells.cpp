@@ -5,6 +5,7 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/DragItem.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Runtime.h"
 #include "playback/ControlsWindow.h"
 #include "playback/FullWindow.h"
@@ -91,13 +92,15 @@ void MainWindow::ThumbCanvas_MouseEnter(int index) {
     // The page changed while the text was built: it describes a movie the cell no longer shows.
     if (IsClosed() || player.Movie() != movie) return;
     surface.SetHelpTag(text);
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("ThumbCanvas MouseEnter", fault);
     const QString cr = Module1.CR;
     MsgBox("Corrupt Movie" + cr + cr +
            "This movie appears to be corrupt and should not be loaded in Kavindo. This file should be deleted in "
            "the Finder." +
            cr + cr + "(Nilobject in ThumbCanvas MouseEnter)");
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("ThumbCanvas MouseEnter", fault);
     MsgBox("OutOfBounds in ThumbCanvas MouseEnter");
   }
 }

@@ -4,6 +4,7 @@
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 #include "shell/Resources.h"
@@ -87,7 +88,8 @@ void MainWindow::WriteFavFile() {
 bool MainWindow::appendFavorite(const FolderItem& folder) {
   if (folder.IsNil() || !folder.Exists()) return false;
   MacAliasMBS alias;
-  if (alias.Create(FolderItem(), folder) != 0) {
+  if (const int code = alias.Create(FolderItem(), folder); code != 0) {
+    LogFault("CreateFavsAlias", "no alias for " + folder.NativePath() + ", code " + QString::number(code));
     MsgBox("error");
     return false;
   }

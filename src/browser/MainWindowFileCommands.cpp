@@ -5,6 +5,7 @@
 #include "platform/desktop/Trash.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "playback/SingleWindow.h"
 #include "shell/Module1.h"
 
@@ -36,7 +37,9 @@ QString reasonFor(int code) {
   }
 }
 
-void reportFailure(const QString& title, const QString& name, const QString& reason) {
+// systemError, the errno behind reason when there is one, goes to the fault log only.
+void reportFailure(const QString& title, const QString& name, const QString& reason, int systemError = 0) {
+  LogFault(title, name + ": " + reason, systemError);
   MsgBox(title + Module1.CR + Module1.CR + name + ": " + reason);
 }
 
@@ -183,7 +186,7 @@ void MainWindow::CopyAndRename(int cell) {
   const bool ok = runOnWorker(source, chosen, false);
   closeProgress();
   if (!ok && source.LastErrorCode() != FolderItem::CancelledCode)
-    reportFailure(failed, source.Name(), reasonFor(source.LastErrorCode()));
+    reportFailure(failed, source.Name(), reasonFor(source.LastErrorCode()), source.LastSystemError());
 }
 
 void MainWindow::MoveAndRename(int cell) {
@@ -216,7 +219,8 @@ void MainWindow::MoveAndRename(int cell) {
   }
   if (code != FolderItem::DifferentVolumesCode) {
     closeProgress();
-    if (code != FolderItem::CancelledCode) reportFailure(failed, original.Name(), reasonFor(code));
+    if (code != FolderItem::CancelledCode)
+      reportFailure(failed, original.Name(), reasonFor(code), source.LastSystemError());
     return;
   }
   const bool yes = CurrentDialogs().AskYesNo(
@@ -235,7 +239,7 @@ void MainWindow::MoveAndRename(int cell) {
   closeProgress();
   if (!deleted)
     reportFailure("The original could not be deleted; the copy exists and the original stays.", original.Name(),
-                  reasonFor(doomed.LastErrorCode()));
+                  reasonFor(doomed.LastErrorCode()), doomed.LastSystemError());
   LoadNewMovies(Module1.lastFolder);
 }
 

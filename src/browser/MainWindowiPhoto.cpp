@@ -5,6 +5,7 @@
 #include "platform/desktop/MacAlias.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "shell/Module1.h"
 #include "sources/AlbumData.h"
 
@@ -113,10 +114,12 @@ void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
       else if (n == 0)
         MsgBox("No Movies Found" + cr + cr + "No movies were found in your iPhoto Library.");
     }
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("ParseiPhotoDB", fault);
     MsgBox("NilObjectException in ParseiPhotoDB");
     MovieList::Finish(n);
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("ParseiPhotoDB", fault);
     MsgBox("OutOfBoundsException in ParseiPhotoDB");
     MovieList::Finish(n);
   }

@@ -5,6 +5,7 @@
 #include "platform/desktop/Volumes.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "shell/Module1.h"
 #include "sources/iPodLayout.h"
 
@@ -85,10 +86,12 @@ void MainWindow::LoadiPod(const FolderItem& volume) {
       const QString cr = Chr(13);
       MsgBox("No Movies Found" + cr + cr + "No readable movies were found on the attached iPod.");
     }
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("LoadiPod", fault);
     MsgBox("NilObjectException in LoadiPod");
     MovieList::Finish(n);
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("LoadiPod", fault);
     MsgBox("OutOfBoundsException in LoadiPod");
     MovieList::Finish(n);
   }

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "shell/Module1.h"
 
 QString RenameErrorText(int code) {
@@ -63,17 +64,21 @@ void BatchRenameWindow::OKButton_Action() {
       browser.ReleaseCell(i);
       FolderItem& file = Module1.MovieFolderitem(Module1.FirstMovie + i);
       file.SetName(newName);
-      if (file.LastErrorCode() > 0)
+      if (file.LastErrorCode() > 0) {
+        LogFault("RenameOK", file.Name() + ": code " + QString::number(file.LastErrorCode()), file.LastSystemError());
         MsgBox("Error on file " + file.Name() + cr + cr + RenameErrorText(file.LastErrorCode()));
+      }
       YieldToEventLoop();
       // Closed meanwhile: the rows left keep their names, the ones done are shown by the reload.
       if (IsClosed()) break;
     }
     if (!browser.Browser()) throw NilObjectException("no browser window");
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("RenameOK", fault);
     MsgBox("NilObject in RenameOK");
     return;
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("RenameOK", fault);
     MsgBox("OutOfBounds in RenameOK");
     return;
   }

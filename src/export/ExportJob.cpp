@@ -2,6 +2,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Faults.h"
 #include "platform/framework/Runtime.h"
 #include "platform/framework/Window.h"
@@ -91,17 +92,19 @@ void ExportJob::Say(const QString& text) const {
   if (!quitting_ && !Runtime::QuitRequested()) MsgBox(text);
 }
 
-void ExportJob::ReportFault(std::exception_ptr fault) const {
+void ExportJob::ReportFault(std::exception_ptr caught) const {
   try {
-    std::rethrow_exception(fault);
-  } catch (const NilObjectException&) {
+    std::rethrow_exception(caught);
+  } catch (const NilObjectException& fault) {
+    LogFault("ExportOK", fault);
     Say("NilObject in ExportOK");
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("ExportOK", fault);
     Say("OutOfBounds in ExportOK");
   } catch (const std::exception& other) {
-    Runtime::ReportUnhandledFault(other);
+    Runtime::ReportUnhandledFault(other, "ExportOK");
   } catch (...) {
-    Runtime::ReportUnhandledFault(RuntimeException("unknown fault"));
+    Runtime::ReportUnhandledFault(RuntimeException("unknown fault"), "ExportOK");
   }
 }
 
@@ -149,6 +152,7 @@ void ExportJob::prepare(VideoStep& step) {
     input_.progress.SetStatus("Processing: " + step.source.Name());
     step.scratch = std::make_unique<ScratchFile>();
     if (const int error = step.scratch->Create(input_.destination, kind_.scratchSuffix); error < 0) {
+      LogFault(kind_.videoPlace, "no scratch file for " + step.source.Name(), -error);
       Say("Error on converting movie: " + QString::number(error));
       step.scratch.reset();
       return;
@@ -156,11 +160,13 @@ void ExportJob::prepare(VideoStep& step) {
     currentScratch_ = step.scratch.get();
     step.conversion.emplace(step.exporter->ConvertMovieToFile(step.movie, step.scratch->Item(), kind_.fileType, "TVOD",
                                                               0, step.scratch->Descriptor()));
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault(kind_.videoPlace, fault);
     Say("NilObject in " + kind_.videoPlace);
     step.counted = false;
     step.conversion.reset();
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault(kind_.videoPlace, fault);
     Say("OutOfBounds in " + kind_.videoPlace);
     step.counted = false;
     step.conversion.reset();
@@ -184,10 +190,13 @@ void ExportJob::conclude(VideoStep& step) {
           Say("Movie Export canceled.");
           step.scratch->Remove();
         } else if (error == -EEXIST) {
+          LogFault(kind_.videoPlace, "no free name for " + stem, EEXIST);
           // Every numbered name was tried; a bare errno would tell the user nothing.
           Say("Error on converting movie: no free name was left for it in the chosen folder.");
           step.scratch->Remove();
         } else if (error < 0) {
+          LogFault(kind_.videoPlace, "the finished movie of " + step.source.Name() + " could not take its name",
+                   -error);
           Say("Error on converting movie: " + QString::number(error));
           step.scratch->Remove();
         }
@@ -195,14 +204,17 @@ void ExportJob::conclude(VideoStep& step) {
         Say("Movie Export canceled.");
         step.scratch->Remove();
       } else {
+        LogFault(kind_.videoPlace, "converting " + step.source.Name() + " failed with code " + QString::number(code));
         Say("Error on converting movie: " + QString::number(code));
         step.scratch->Remove();
       }
     }
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault(kind_.videoPlace, fault);
     Say("NilObject in " + kind_.videoPlace);
     step.counted = false;
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault(kind_.videoPlace, fault);
     Say("OutOfBounds in " + kind_.videoPlace);
     step.counted = false;
   }

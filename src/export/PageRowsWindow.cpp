@@ -2,6 +2,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/media/Movie.h"
 #include "shell/Module1.h"
 
@@ -43,9 +44,11 @@ void PageRowsWindow::Event_Open() {
     try {
       OpenFirstSteps();
       buildRows();
-    } catch (const NilObjectException&) {
+    } catch (const NilObjectException& fault) {
+      LogFault(OpenFaultPlace(), fault);
       MsgBox("NilObject in " + OpenFaultPlace());
-    } catch (const OutOfBoundsException&) {
+    } catch (const OutOfBoundsException& fault) {
+      LogFault(OpenFaultPlace(), fault);
       MsgBox("OutOfBounds in " + OpenFaultPlace());
     }
   }
@@ -103,11 +106,13 @@ void PageRowsWindow::PosterFrameCanvas_Paint(int index, Graphics& g) {
   // would paint again beneath itself.
   try {
     paintPoster(PosterFrameCanvas(index), g);
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault(PosterPaintFaultPlace(), fault);
     g.ForeColor = MoviePlayer::NoMovieColor();
     g.FillRect(0, 0, g.Width(), g.Height());
     reportPosterFault("NilObject in " + PosterPaintFaultPlace());
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault(PosterPaintFaultPlace(), fault);
     g.ForeColor = MoviePlayer::NoMovieColor();
     g.FillRect(0, 0, g.Width(), g.Height());
     reportPosterFault("OutOfBounds in " + PosterPaintFaultPlace());

@@ -1,5 +1,6 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Keyboard.h"
 #include "playback/FullWindow.h"
 #include "shell/Module1.h"
@@ -35,13 +36,15 @@ bool FullWindow::Event_KeyDown(const QString& key) {
     } else {
       return false;
     }
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("FullWinKeyDown", fault);
     MsgBox("Corrupt Movie" + Module1.CR + Module1.CR +
            "This movie appears to be corrupt and should not be loaded in Kavindo. This file should be deleted in "
            "the Finder." +
            Module1.CR + Module1.CR + "(Nilobject in FullWinKeyDown)");
     Close();
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("FullWinKeyDown", fault);
     MsgBox("OutOfBounds in FullWinKeydown");
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Keyboard.h"
 #include "shell/Module1.h"
 
@@ -82,9 +83,11 @@ void SingleWindow::DisplayNewSingle() {
     const QString text = MovieInfoText::Build(file, *movie);
     fitToMovie(movie->BaseMovieWidth(), movie->BaseMovieHeight());
     EditField1().SetText(DisplayText(text));
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("SingleWindow DisplayNewSingle", fault);
     MsgBox(corruptMovieText("SingleWindow DisplayNewSingle"));
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("SingleWindow DisplayNewSingle", fault);
     MsgBox("OutOfBounds in SingleWindow DisplayNewSingle");
   }
 }
@@ -136,9 +139,11 @@ bool SingleWindow::Event_KeyDown(const QString& key) {
     }
     if (isLetter(key, 'm') && !IsPlaying) MoviePlayer1().StepMBS(1);
     if (isLetter(key, 'n') && !IsPlaying) MoviePlayer1().StepMBS(-1);
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("SingleWindow KeyDown", fault);
     MsgBox(corruptMovieText("SingleWindow KeyDown"));
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("SingleWindow KeyDown", fault);
     MsgBox("OutOfBounds in SingleWindow Keydown");
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "shell/Module1.h"
 
 #include <algorithm>
@@ -64,9 +65,11 @@ void SettingsWindow::PushButton1_Action() {
     if (!host().WritePrefs) throw NilObjectException("no browser window to write the preferences");
     host().WritePrefs();
     Close();
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault("SettingsOK", fault);
     MsgBox("NilObject in SettingsOK");
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault("SettingsOK", fault);
     MsgBox("OutOfBounds in SettingsOK");
   }
 }

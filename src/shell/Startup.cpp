@@ -38,7 +38,7 @@ void NewAppInstance() {
 }
 
 int Run(const std::function<void()>& openMainWindow, const std::function<bool()>& mainWindowOpen) {
-  Runtime::Guard(openMainWindow);
+  Runtime::Guard(openMainWindow, "opening the main window");
   if (!mainWindowOpen() && !Runtime::QuitRequested()) return 1;
   return Runtime::exec();
 }

@@ -63,6 +63,11 @@ int ColumnListBox::ColumnWidth(int column) const {
   return Tree()->columnWidth(column);
 }
 
+QStringList ColumnListBox::DesignKeys() {
+  return Control::DesignKeys() +
+         QStringList{"columnCount", "hasHeading", "headings", "columnWidths", "resizableColumns", "border"};
+}
+
 void ColumnListBox::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   QTreeWidget* tree = Tree();

@@ -25,6 +25,7 @@ public:
   int ColumnWidth(int column) const;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
   QTreeWidget* Tree() const;
 
 private:

@@ -93,6 +93,12 @@ QFont Control::DesignedFont(const QJsonObject& design, const QFont& base) {
   return font;
 }
 
+QStringList Control::DesignKeys() {
+  // name, class, index and parent are the builder's own.
+  return {"name",    "class",   "index",   "parent", "left", "top",       "width",   "height",
+          "anchors", "visible", "enabled", "font",   "bold", "underline", "helpTag", "fontSize"};
+}
+
 void Control::ApplyDesign(const QJsonObject& design) {
   design_ = design;
   const QString anchors = design.value("anchors").toString();

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ public:
 
   // Reads the class-specific settings of a description (texts, fonts, flags).
   virtual void ApplyDesign(const QJsonObject& design);
+  // Every key a description of the class may hold: those its ApplyDesign reads, and a few kept from
+  // the design that it leaves alone. Each class that reads more keys adds them to its base's.
+  static QStringList DesignKeys();
   const QJsonObject& Design() const { return design_; }
 
 protected:

@@ -9,9 +9,22 @@ std::map<QString, ControlMaker>& makers() {
   static std::map<QString, ControlMaker> registry;
   return registry;
 }
+std::map<QString, QStringList>& designKeys() {
+  static std::map<QString, QStringList> registry;
+  return registry;
+}
 } // namespace
 
-void RegisterControlClass(const QString& className, ControlMaker maker) { makers()[className] = std::move(maker); }
+void RegisterControlClass(const QString& className, ControlMaker maker, QStringList keys) {
+  makers()[className] = std::move(maker);
+  designKeys()[className] = std::move(keys);
+}
+
+std::optional<QStringList> DesignKeysOf(const QString& className) {
+  const auto found = designKeys().find(className);
+  if (found == designKeys().end()) return std::nullopt;
+  return found->second;
+}
 
 std::unique_ptr<Control> MakeControl(const QString& className, Window& owner, const QString& name, int index) {
   auto found = makers().find(className);

@@ -65,27 +65,27 @@ protected:
         faulted_ = false;
       } catch (...) {
         // A fault that lasts is reported once, not at every repaint.
-        if (!faulted_) reportPaintFaultLater(std::current_exception());
+        if (!faulted_) reportPaintFaultLater(std::current_exception(), "the Paint of " + objectName());
         faulted_ = true;
       }
     }
   }
   // A message box from inside a paint would paint again under it: what was painted stays, and the
   // fault is reported once the paint is over, once for all the faults that come before that.
-  static void reportPaintFaultLater(std::exception_ptr fault) {
+  static void reportPaintFaultLater(std::exception_ptr fault, const QString& where) {
     static bool pending = false;
     if (pending) return;
     pending = true;
     QMetaObject::invokeMethod(
         qApp,
-        [fault] {
+        [fault, where] {
           pending = false;
           try {
             std::rethrow_exception(fault);
           } catch (const std::exception& e) {
-            Runtime::ReportUnhandledFault(e);
+            Runtime::ReportUnhandledFault(e, where);
           } catch (...) {
-            Runtime::ReportUnhandledFault(RuntimeException("unknown fault"));
+            Runtime::ReportUnhandledFault(RuntimeException("unknown fault"), where);
           }
         },
         Qt::QueuedConnection);
@@ -330,6 +330,8 @@ void Canvas::Scroll(int dx, int dy) {
   if (dx != 0 || dy != 0) Widget()->scroll(dx, dy);
 }
 
+QStringList Canvas::DesignKeys() { return Control::DesignKeys() + QStringList{"eraseBackground", "pane"}; }
+
 void Canvas::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   EraseBackground = design.value("eraseBackground").toBool(true);
@@ -350,6 +352,8 @@ void Label::SetTextColor(const QColor& color) {
   palette.setColor(QPalette::WindowText, color);
   Widget()->setPalette(palette);
 }
+
+QStringList Label::DesignKeys() { return Control::DesignKeys() + QStringList{"align", "elide", "text", "textColor"}; }
 
 void Label::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
@@ -429,6 +433,11 @@ void EditField::LeaveKeysToWindow() {
 
 bool EditField::HasFocus() const { return Widget()->window()->focusWidget() == Widget(); }
 
+QStringList EditField::DesignKeys() {
+  return Control::DesignKeys() + QStringList{"multiLine", "maxLength", "align",     "border",   "readOnly",
+                                             "scrollBar", "text",      "textColor", "backColor"};
+}
+
 void EditField::ApplyDesign(const QJsonObject& design) {
   if (design.value("multiLine").toBool(false)) return applyMultiLineDesign(design);
   Control::ApplyDesign(design);
@@ -460,6 +469,8 @@ void CheckBox::SetCaption(const QString& caption) {
   WidenToFit();
 }
 
+QStringList CheckBox::DesignKeys() { return Control::DesignKeys() + QStringList{"text", "value"}; }
+
 void CheckBox::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* box = static_cast<QCheckBox*>(Widget());
@@ -480,6 +491,11 @@ BevelButton::BevelButton(Window& owner, const QString& name, int index) : Contro
 
 QString BevelButton::Caption() const { return static_cast<QPushButton*>(Widget())->text(); }
 void BevelButton::SetCaption(const QString& caption) { static_cast<QPushButton*>(Widget())->setText(caption); }
+
+QStringList BevelButton::DesignKeys() {
+  // align is kept from the design: a bevel button's caption is always centred.
+  return Control::DesignKeys() + QStringList{"text", "align"};
+}
 
 void BevelButton::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
@@ -552,10 +568,20 @@ void ListBox::AcceptFileDrop(const QString& fileTypeName) {
   List()->viewport()->setAcceptDrops(true);
 }
 
+QStringList ListBox::DesignKeys() {
+  // columns is kept from the design: a list box has its one column (ColumnListBox has more).
+  return Control::DesignKeys() + QStringList{"border", "dragRows", "rowHeight", "columns"};
+}
+
 void ListBox::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   List()->setFrameShape(design.value("border").toBool(true) ? QFrame::StyledPanel : QFrame::NoFrame);
   List()->setDragEnabled(design.value("dragRows").toBool(false));
+}
+
+QStringList ContextualMenu::DesignKeys() {
+  // Kept from the design: the menu is always the desktop's own.
+  return Control::DesignKeys() + QStringList{"UseMacCMM"};
 }
 
 ContextualMenu::ContextualMenu(Window& owner, const QString& name, int index) : Control(owner, name, index) {}

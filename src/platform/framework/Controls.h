@@ -43,6 +43,7 @@ public:
   void Scroll(int dx, int dy);
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   bool pane_ = false;
@@ -61,6 +62,7 @@ public:
   std::function<bool(int x, int y)> MouseDown;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };
 
 // Whether Command (Ctrl here) is held with the key a KeyDown handler is receiving.
@@ -95,6 +97,7 @@ public:
   std::function<bool(int x, int y)> MouseDown;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   void applyMultiLineDesign(const QJsonObject& design);
@@ -116,6 +119,7 @@ public:
   std::function<void()> Action;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };
 
 class BevelButton : public Control {
@@ -128,6 +132,7 @@ public:
   std::function<void()> Action;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };
 
 // A one-column list of rows, each with an optional picture.
@@ -155,6 +160,7 @@ public:
   std::function<void()> Change;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
   QListWidget* List() const;
 
 private:
@@ -165,6 +171,7 @@ private:
 // A menu that pops up at the pointer; Action receives the chosen row's text.
 class ContextualMenu : public Control {
 public:
+  static QStringList DesignKeys();
   ContextualMenu(Window& owner, const QString& name, int index);
 
   void DeleteAllRows();

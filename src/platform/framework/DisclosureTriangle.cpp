@@ -21,6 +21,8 @@ DisclosureTriangle::DisclosureTriangle(Window& owner, const QString& name, int i
 bool DisclosureTriangle::Value() const { return static_cast<QToolButton*>(Widget())->isChecked(); }
 void DisclosureTriangle::SetValue(bool open) { static_cast<QToolButton*>(Widget())->setChecked(open); }
 
+QStringList DisclosureTriangle::DesignKeys() { return Control::DesignKeys() + QStringList{"value"}; }
+
 void DisclosureTriangle::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* button = static_cast<QToolButton*>(Widget());

@@ -15,4 +15,5 @@ public:
   std::function<void()> Action;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };

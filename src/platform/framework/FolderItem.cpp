@@ -1,5 +1,6 @@
 #include "platform/framework/FolderItem.h"
 
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Faults.h"
 #include "platform/framework/NewFile.h"
 
@@ -221,13 +222,23 @@ std::vector<QString> SortedEntryNames(const QString& folderPath) {
 bool FolderItem::WriteReplacing(const QByteArray& content) const {
   requireItem();
   QSaveFile out(QFile::decodeName(native_));
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  // The caller tells the user that the write failed; the system's reason goes to the fault log. Qt's
+  // own text often says only "Unknown error", so the errno of the failed call goes with it (none when
+  // Qt refused without asking the system).
+  errno = 0;
+  const auto failed = [&] {
+    const int error = errno;
+    LogFault("writing " + out.fileName(), out.errorString(), error);
+    return false;
+  };
+  if (!out.open(QIODevice::WriteOnly)) return failed();
   // Qt 6.4's commit succeeds after a failed flush, so the flush is checked on its own.
   if (out.write(content) != content.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+    failed();
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  return out.commit() || failed();
 }
 
 int FolderItem::ErrorCodeFor(int systemError, bool folderGone) {
@@ -252,6 +263,7 @@ int FolderItem::ErrorCodeFor(int systemError, bool folderGone) {
 bool FolderItem::SetName(const QString& newName) {
   requireItem();
   lastErrorCode_ = 0;
+  lastSystemError_ = 0;
   const QByteArray name = QFile::encodeName(newName);
   if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0') || name.size() > 255) {
     lastErrorCode_ = 105;
@@ -268,6 +280,7 @@ bool FolderItem::SetName(const QString& newName) {
   if (error != 0) {
     struct stat st {};
     lastErrorCode_ = ErrorCodeFor(error, ::stat(folder.constData(), &st) != 0);
+    lastSystemError_ = error;
     return false;
   }
   *this = FromNative(to);

@@ -66,6 +66,8 @@ public:
   bool SetName(const QString& newName);
   // 0 after a success; otherwise the code of the last failed operation (see ErrorCodeFor).
   int LastErrorCode() const { return lastErrorCode_; }
+  // The system's errno behind LastErrorCode(); 0 when the system reported nothing (a refused name, a cancel).
+  int LastSystemError() const { return lastSystemError_; }
   // The program's code for a system error: 100 folder gone, 101 not found, 102 access denied,
   // 103 out of memory, 104 in use, 105 invalid name or name taken; any other error its own number.
   static int ErrorCodeFor(int systemError, bool folderGone);
@@ -91,6 +93,7 @@ private:
   QString path_;
   mutable std::shared_ptr<const std::vector<QString>> entries_; // the names of the last look
   int lastErrorCode_ = 0;
+  int lastSystemError_ = 0;
   QByteArray native_;
 };
 

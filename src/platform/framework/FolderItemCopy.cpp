@@ -130,6 +130,7 @@ bool FolderItem::CopyFileTo(const FolderItem& destination, const std::atomic<boo
   requireItem();
   destination.requireItem();
   lastErrorCode_ = 0;
+  lastSystemError_ = 0;
   const QByteArray from = native_;
   const QByteArray to = destination.native_;
   bool cancelled = false;
@@ -140,6 +141,7 @@ bool FolderItem::CopyFileTo(const FolderItem& destination, const std::atomic<boo
   }
   if (error) {
     lastErrorCode_ = ErrorCodeFor(error, folderGone(to));
+    lastSystemError_ = error;
     return false;
   }
   return true;
@@ -149,6 +151,7 @@ bool FolderItem::MoveFileTo(const FolderItem& destination, const std::atomic<boo
   requireItem();
   destination.requireItem();
   lastErrorCode_ = 0;
+  lastSystemError_ = 0;
   const QByteArray from = native_;
   const QByteArray to = destination.native_;
   const int error = RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
@@ -158,6 +161,7 @@ bool FolderItem::MoveFileTo(const FolderItem& destination, const std::atomic<boo
   }
   if (error != EXDEV) {
     lastErrorCode_ = ErrorCodeFor(error, folderGone(to));
+    lastSystemError_ = error;
     return false;
   }
   if (!CopyFileTo(destination, cancel)) return false;
@@ -168,6 +172,7 @@ bool FolderItem::MoveFileTo(const FolderItem& destination, const std::atomic<boo
 bool FolderItem::Delete() {
   requireItem();
   lastErrorCode_ = 0;
+  lastSystemError_ = 0;
   const QByteArray path = native_;
   struct stat st {};
   int error = 0;
@@ -177,6 +182,7 @@ bool FolderItem::Delete() {
     error = errno;
   if (error) {
     lastErrorCode_ = ErrorCodeFor(error, folderGone(path));
+    lastSystemError_ = error;
     return false;
   }
   return true;

@@ -13,4 +13,5 @@ public:
   void SetCaption(const QString& caption);
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };

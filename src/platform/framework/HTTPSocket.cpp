@@ -17,6 +17,11 @@ bool isHttpLevelError(QNetworkReply::NetworkError error) {
 }
 } // namespace
 
+QStringList HTTPSocket::DesignKeys() {
+  // Kept from the design, where both are empty: every Get names its own address.
+  return Control::DesignKeys() + QStringList{"address", "port"};
+}
+
 HTTPSocket::HTTPSocket(Window& owner, const QString& name, int index)
     : Control(owner, name, index), manager_(std::make_unique<QNetworkAccessManager>()) {}
 
@@ -79,7 +84,7 @@ void HTTPSocket::Get(const QString& url, const FolderItem& file) {
   QObject::connect(reply_, &QNetworkReply::requestSent, manager_.get(), [this] {
     if (connectedRaised_) return;
     connectedRaised_ = true;
-    if (Connected) Runtime::Guard([this] { Connected(); });
+    if (Connected) Runtime::Guard([this] { Connected(); }, Name() + " Connected");
   });
   QObject::connect(reply_, &QNetworkReply::readyRead, manager_.get(), [this] { received(); });
   QObject::connect(reply_, &QNetworkReply::finished, manager_.get(), [this] { finished(); });
@@ -114,22 +119,23 @@ void HTTPSocket::finished() {
   file_.reset();
   ++generation_;
   if (!status.isValid() || !isHttpLevelError(error)) {
-    if (Error) Runtime::Guard([this, error] { Error(static_cast<int>(error)); });
+    if (Error) Runtime::Guard([this, error] { Error(static_cast<int>(error)); }, Name() + " Error");
     return;
   }
   if (!flushed) {
-    if (Error) Runtime::Guard([this] { Error(FileError); });
+    if (Error) Runtime::Guard([this] { Error(FileError); }, Name() + " Error");
     return;
   }
   const QString url = url_;
   const FolderItem item = item_;
   const int httpStatus = status.toInt();
-  if (DownloadComplete) Runtime::Guard([&] { DownloadComplete(url, httpStatus, headers, item); });
+  if (DownloadComplete)
+    Runtime::Guard([&] { DownloadComplete(url, httpStatus, headers, item); }, Name() + " DownloadComplete");
 }
 
 void HTTPSocket::fail(int code) {
   release();
-  if (Error) Runtime::Guard([this, code] { Error(code); });
+  if (Error) Runtime::Guard([this, code] { Error(code); }, Name() + " Error");
 }
 
 void HTTPSocket::failLater(int code) {

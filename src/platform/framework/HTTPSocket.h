@@ -25,6 +25,7 @@ class HTTPSocket : public Control {
 public:
   HTTPSocket(Window& owner, const QString& name, int index);
   ~HTTPSocket() override;
+  static QStringList DesignKeys();
 
   // Starts a GET of url that stores the response body, as received, in file (created or replaced now).
   // A request still under way is dropped first, without events.

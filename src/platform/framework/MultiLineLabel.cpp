@@ -26,6 +26,10 @@ void MultiLineLabel::SetTextColor(const QColor& color) {
   Widget()->setPalette(palette);
 }
 
+QStringList MultiLineLabel::DesignKeys() {
+  return Control::DesignKeys() + QStringList{"italic", "align", "text", "textColor"};
+}
+
 void MultiLineLabel::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* label = static_cast<QLabel*>(Widget());

@@ -19,6 +19,7 @@ public:
   void SetTextColor(const QColor& color);
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   QString text_;

@@ -42,6 +42,8 @@ void PopupMenu::SetListIndex(int row) {
 
 QString PopupMenu::Text() const { return ListIndex() < 0 ? QString() : box(*this)->currentText(); }
 
+QStringList PopupMenu::DesignKeys() { return Control::DesignKeys() + QStringList{"rows", "listIndex"}; }
+
 void PopupMenu::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   QComboBox* b = box(*this);

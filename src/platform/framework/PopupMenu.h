@@ -23,4 +23,5 @@ public:
   std::function<void()> Change; // the selection changed, by the user or by code
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };

@@ -24,6 +24,8 @@ int ProgressBar::Value() const { return std::max(0, bar(*this)->value()); }
 
 void ProgressBar::SetValue(int value) { bar(*this)->setValue(std::clamp(value, 0, std::max(0, Maximum()))); }
 
+QStringList ProgressBar::DesignKeys() { return Control::DesignKeys() + QStringList{"maximum", "value"}; }
+
 void ProgressBar::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   SetMaximum(design.value("maximum").toInt(100));

@@ -14,4 +14,5 @@ public:
   bool Indeterminate() const { return Maximum() == 0; }
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };

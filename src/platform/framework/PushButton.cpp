@@ -20,6 +20,8 @@ void PushButton::SetCaption(const QString& caption) { static_cast<QPushButton*>(
 
 void PushButton::Push() { static_cast<QPushButton*>(Widget())->click(); }
 
+QStringList PushButton::DesignKeys() { return Control::DesignKeys() + QStringList{"text", "default", "cancel"}; }
+
 void PushButton::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* button = static_cast<QPushButton*>(Widget());

@@ -19,6 +19,7 @@ public:
   std::function<void()> Action;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   bool default_ = false;

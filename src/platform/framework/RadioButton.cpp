@@ -43,6 +43,8 @@ void RadioButton::turnOthersOff() {
   }
 }
 
+QStringList RadioButton::DesignKeys() { return Control::DesignKeys() + QStringList{"text", "value"}; }
+
 void RadioButton::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   auto* button = static_cast<QRadioButton*>(Widget());

@@ -20,6 +20,7 @@ public:
   std::function<void()> Action;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   void turnOthersOff();

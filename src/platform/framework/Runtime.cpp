@@ -1,6 +1,7 @@
 #include "platform/framework/Runtime.h"
 
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
 #include "platform/framework/Faults.h"
 #include "platform/framework/Keyboard.h"
 #include "platform/framework/Window.h"
@@ -28,6 +29,14 @@ Window* windowReceiving(QObject* receiver) {
   return nullptr;
 }
 
+// Names the object an escaped fault came from and the event it was handling, for the fault log.
+QString eventPlace(QObject* receiver, QEvent* event) {
+  QString place = QString::fromLatin1(receiver->metaObject()->className());
+  if (!receiver->objectName().isEmpty()) place += " " + receiver->objectName();
+  if (Window* window = windowReceiving(receiver)) place += " in the window \"" + window->Title() + "\"";
+  return place + " handling event " + QString::number(int(event->type()));
+}
+
 void onTerminationSignal(int signal) {
   // The first asks the event loop to quit; a second means the loop is not listening (a handler that
   // hangs), so the program ends at once.
@@ -43,6 +52,7 @@ void onTerminationSignal(int signal) {
 } // namespace
 
 Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallFaultOutput();
   setQuitOnLastWindowClosed(false); // the main window's Close event decides
   quitRequested = false;
   // A save request comes before a logout that the user may still cancel: save, but stay.
@@ -54,7 +64,7 @@ Runtime::Runtime(int& argc, char** argv) : QApplication(argc, argv) {
 void Runtime::SetSessionSaveHandler(std::function<void()> save) { sessionSave = std::move(save); }
 
 void Runtime::SaveForSession() {
-  if (sessionSave) Guard(sessionSave);
+  if (sessionSave) Guard(sessionSave, "saving for the session");
 }
 
 bool Runtime::event(QEvent* event) {
@@ -105,14 +115,15 @@ bool Runtime::notify(QObject* receiver, QEvent* event) {
     if (Window* window = windowReceiving(receiver)) busy.emplace(*window);
     return QApplication::notify(receiver, event);
   } catch (const std::exception& fault) {
-    ReportUnhandledFault(fault);
+    ReportUnhandledFault(fault, eventPlace(receiver, event));
   } catch (...) {
-    ReportUnhandledFault(RuntimeException("unknown fault"));
+    ReportUnhandledFault(RuntimeException("unknown fault"), eventPlace(receiver, event));
   }
   return false;
 }
 
-void Runtime::ReportUnhandledFault(const std::exception& fault) {
+void Runtime::ReportUnhandledFault(const std::exception& fault, const QString& where) {
+  LogFault(where.isEmpty() ? QStringLiteral("an unhandled fault") : where, fault);
   QString kind = "RuntimeException";
   if (auto* known = dynamic_cast<const RuntimeException*>(&fault)) kind = known->ClassName();
   try {
@@ -122,20 +133,22 @@ void Runtime::ReportUnhandledFault(const std::exception& fault) {
   }
 }
 
-void Runtime::Guard(const std::function<void()>& body) {
+void Runtime::Guard(const std::function<void()>& body, const QString& where) {
   try {
     body();
   } catch (const std::exception& fault) {
-    ReportUnhandledFault(fault);
+    ReportUnhandledFault(fault, where);
   }
 }
 
 void Runtime::ReportFaultIn(const QString& where) {
   try {
     throw;
-  } catch (const NilObjectException&) {
+  } catch (const NilObjectException& fault) {
+    LogFault(where, fault);
     MsgBox("NilObject in " + where);
-  } catch (const OutOfBoundsException&) {
+  } catch (const OutOfBoundsException& fault) {
+    LogFault(where, fault);
     MsgBox("OutOfBounds in " + where);
   }
 }
@@ -145,7 +158,7 @@ void Runtime::Quit(int exitCode) {
   quitting = true;
   quitRequested = true;
   quitStatus = exitCode;
-  Guard([] { Window::CloseAll(); });
+  Guard([] { Window::CloseAll(); }, "closing every window to quit");
   QCoreApplication::exit(exitCode);
   quitting = false;
 }

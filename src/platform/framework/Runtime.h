@@ -11,10 +11,11 @@ public:
   Runtime(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Reports a fault that reached the top; returns normally.
-  static void ReportUnhandledFault(const std::exception& fault);
-  // Runs body, reporting any fault it lets escape.
-  static void Guard(const std::function<void()>& body);
+  // Reports a fault that reached the top; returns normally. where, when known, goes to the fault log
+  // with the fault's text; the message shown does not name it.
+  static void ReportUnhandledFault(const std::exception& fault, const QString& where = {});
+  // Runs body, reporting any fault it lets escape; where names body in the fault log.
+  static void Guard(const std::function<void()>& body, const QString& where = {});
   // The guard of a handler, called inside its catch (const RuntimeException&) block: reports the fault
   // being handled as "NilObject in <where>" or "OutOfBounds in <where>" and returns; any other fault
   // goes on up. Works in coroutine bodies too, where a guard taking a function could not await.

@@ -46,6 +46,11 @@ int ScrollBar::LineStep() const { return bar(*this)->singleStep(); }
 int ScrollBar::PageStep() const { return bar(*this)->pageStep(); }
 bool ScrollBar::LiveScroll() const { return bar(*this)->hasTracking(); }
 
+QStringList ScrollBar::DesignKeys() {
+  return Control::DesignKeys() +
+         QStringList{"minimum", "maximum", "value", "lineStep", "pageStep", "liveScroll", "acceptFocus", "wheelOver"};
+}
+
 void ScrollBar::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   QScrollBar* widget = bar(*this);

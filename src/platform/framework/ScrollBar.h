@@ -24,4 +24,5 @@ public:
   std::function<void()> ValueChanged;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };

@@ -78,6 +78,10 @@ void Slider::SetValue(int value) {
   if (ValueChanged) ValueChanged();
 }
 
+QStringList Slider::DesignKeys() {
+  return Control::DesignKeys() + QStringList{"minimum", "maximum", "value", "lineStep", "pageStep", "liveScroll"};
+}
+
 void Slider::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   minimum_ = design.value("minimum").toInt(0);

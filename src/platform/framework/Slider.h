@@ -28,6 +28,7 @@ public:
   std::function<void()> ValueChanged;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   friend class SliderWidget;

@@ -64,9 +64,9 @@ void Thread::resume() {
     try {
       std::rethrow_exception(fault);
     } catch (const std::exception& error) {
-      Runtime::ReportUnhandledFault(error);
+      Runtime::ReportUnhandledFault(error, "a thread's body");
     } catch (...) {
-      Runtime::ReportUnhandledFault(RuntimeException("unknown fault"));
+      Runtime::ReportUnhandledFault(RuntimeException("unknown fault"), "a thread's body");
     }
   }
 }

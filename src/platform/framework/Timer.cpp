@@ -40,6 +40,8 @@ void Timer::Fire() {
   if (Action) Action();
 }
 
+QStringList Timer::DesignKeys() { return Control::DesignKeys() + QStringList{"period", "mode"}; }
+
 void Timer::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   period_ = std::max(1, design.value("period").toInt(1000));

@@ -29,6 +29,7 @@ public:
   void Fire();
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   void apply();

@@ -387,6 +387,31 @@ Control* Window::FindControl(const QString& name) const {
   return nullptr;
 }
 
+QStringList UnknownDescriptionKeys(const QJsonObject& description) {
+  // What applySettings and Construct read; class names the description, frame and liveResize are
+  // kept from the design and do nothing here.
+  static const QStringList windowKeys = {"class",       "title",    "width",     "height",    "minWidth",
+                                         "minHeight",   "maxWidth", "maxHeight", "resizable", "closeBox",
+                                         "minimizeBox", "zoomBox",  "menuBar",   "visible",   "backColor",
+                                         "placement",   "controls", "frame",     "liveResize"};
+  QStringList unknown;
+  for (const QString& key : description.keys())
+    if (!windowKeys.contains(key)) unknown << key;
+  for (const QJsonValue& value : description.value("controls").toArray()) {
+    const QJsonObject design = value.toObject();
+    const QString name = design.value("name").toString();
+    const QString className = design.value("class").toString();
+    const std::optional<QStringList> known = DesignKeysOf(className);
+    if (!known) {
+      unknown << name + ": class " + className;
+      continue;
+    }
+    for (const QString& key : design.keys())
+      if (!known->contains(key)) unknown << name + " (" + className + "): " + key;
+  }
+  return unknown;
+}
+
 void Window::applySettings(const QJsonObject& d) {
   SetTitle(d.value("title").toString());
   minWidth_ = d.value("minWidth").toInt(0);

@@ -23,6 +23,10 @@ class NativeWindow;
 
 // Loads a window description from the resources by class name.
 QJsonObject LoadWindowDescription(const QString& className);
+// The keys of a description that the builder does not know, each as "<key>" for the window's own and
+// "<control> (<class>): <key>" for a control's, and "<control>: class <class>" for a control of a class
+// that is not registered. The builder itself ignores such keys: a misspelled one would silently do nothing.
+QStringList UnknownDescriptionKeys(const QJsonObject& description);
 
 // A window built from its description (resources/windows/<Class>.json): settings, then its controls in
 // creation order, later ones above earlier ones. Behaviour lives in the subclass: its events are the

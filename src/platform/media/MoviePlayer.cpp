@@ -114,6 +114,11 @@ MoviePlayer::~MoviePlayer() {
   releaseEngine();
 }
 
+QStringList MoviePlayer::DesignKeys() {
+  return Control::DesignKeys() + QStringList{"border",   "speaker", "stepControls", "controller",      "autoResize",
+                                             "autoPlay", "looping", "palindrome",   "controllerStyle", "playerType"};
+}
+
 void MoviePlayer::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   HasBorder = design.value("border").toBool(true);

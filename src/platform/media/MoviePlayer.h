@@ -69,6 +69,7 @@ public:
   std::function<void()> MouseExit;
 
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   friend class PlayerWidget;

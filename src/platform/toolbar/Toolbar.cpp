@@ -127,6 +127,10 @@ ESToolbarItem::ESToolbarItem(Window& owner, const QString& name, int index) : Co
 
 ESToolbarController* ESToolbarItem::Bar() const { return dynamic_cast<ESToolbarController*>(Parent()); }
 
+QStringList ESToolbarItem::DesignKeys() {
+  return Control::DesignKeys() + QStringList{"isMOEnabled", "isMDEnabled", "IsVisible"};
+}
+
 void ESToolbarItem::ApplyDesign(const QJsonObject& design) {
   Control::ApplyDesign(design);
   isMOEnabled = design.value("isMOEnabled").toBool(false);
@@ -146,6 +150,11 @@ void ESToolbarEndcap::ChooseOverflow(int position) {
 
 ESToolbarController::ESToolbarController(Window& owner, const QString& name, int index) : Control(owner, name, index) {
   AttachWidget(new BarWidget(*this));
+}
+
+QStringList ESToolbarController::DesignKeys() {
+  // showCM is kept from the design: the component turns its view menu on when it opens, whatever it says.
+  return Control::DesignKeys() + QStringList{"IsHidden", "showCM"};
 }
 
 void ESToolbarController::ApplyDesign(const QJsonObject& design) {

@@ -29,6 +29,7 @@ public:
   virtual bool IsEndcap() const { return false; }
   ESToolbarController* Bar() const;
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 };
 
 class ESToolbarButton : public ESToolbarItem {
@@ -80,6 +81,7 @@ public:
 
   void SetBounds(int left, int top, int width, int height) override;
   void ApplyDesign(const QJsonObject& design) override;
+  static QStringList DesignKeys();
 
 private:
   void layout();
