@@ -171,9 +171,11 @@ TEST(ExportSettingsFile, OneDamagedByteKeepsEverySettingThatReadsWhole) {
       // A size is both numbers: damage to either may give back the default size.
       const auto isSize = [](const QByteArray& key) { return key == "video.width" || key == "video.height"; };
       const QByteArray damagedKey = lineKey(at);
-      for (const Field& f : fields)
-        if (damagedKey != f.key && !(isSize(damagedKey) && isSize(f.key)))
+      for (const Field& f : fields) {
+        if (damagedKey != f.key && !(isSize(damagedKey) && isSize(f.key))) {
           EXPECT_EQ(f.value(exporter.CurrentSettings()), f.value(mine)) << what << " " << f.key;
+        }
+      }
       EXPECT_EQ(content(), damaged) << what;
       EXPECT_FALSE(QFile::exists(file() + ".damaged")) << what;
     }

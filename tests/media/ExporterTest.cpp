@@ -250,7 +250,10 @@ TEST(Exporter, WhatADamagedSettingsTextStillHolds) {
       {"the last newline damaged", head + "video.codec=mpeg4\nvideo.max_fps=25\naudio.channels=1\x0b", true, 25, 1,
        "mpeg4"},
       {"the format line damaged", "kavindo-expor\x74=\xce\ncontainer=mov\nvideo.max_fps=25\n", true, 25, 0, "h264"},
-      {"a key damaged", head + "video.c\x8fdec=mpeg4\nvideo.max_fps=25\n", true, 25, 0, "h264"},
+      {"a key damaged",
+       head + "video.c\x8f"
+              "dec=mpeg4\nvideo.max_fps=25\n",
+       true, 25, 0, "h264"},
       {"the other exporter's", "kavindo-export=1\ncontainer=mp4\nvideo.max_fps=25\n", false, 0, 0, "h264"},
       {"nothing reads whole", "garbage\x01\xff\n=\nvideo.max_fps=\n", false, 0, 0, "h264"},
       {"empty", "", false, 0, 0, "h264"},
