@@ -64,6 +64,7 @@ public:
 private:
   struct Impl;
   explicit MpvEngine(std::unique_ptr<Impl> impl);
+  void skipFrame();
   std::unique_ptr<Impl> d_;
 };
 
