@@ -1,6 +1,6 @@
 // The crawl alone over a tree as a user's would be: 10,000 distinct files over ten levels of folders,
 // 300 movies among them; beside `find -type f`, which only lists, and `find -type f -exec file
-// --mime-type {} +`, which reads every file's first bytes as the crawl does. Exits 0 when the target is met.
+// --mime-type {} +`, which reads every file's content as the crawl does. Exits 0 when its targets are met.
 #include "browser/MainWindow.h"
 #include "shell/Module1.h"
 #include "support/Fixtures.h"
