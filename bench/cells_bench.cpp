@@ -1,6 +1,8 @@
 // Rollover play in the browser: from a synthesised enter on a cell's surface to the first new frame
-// painted in its player, beside Play called directly on the same files; the information tag's build
-// time; and a sweep over 30 cells. Movies are made once with the ffmpeg command and kept.
+// painted in its player, beside Play called directly on the same files, on the desktop's sound output as
+// the program uses it (on a machine without sound it falls back to silence) and on the null output alone;
+// the information tag's build time; and a sweep over 30 cells. Movies are made once with the ffmpeg
+// command and kept. Exits 0 when every target is met.
 #include "browser/MainWindow.h"
 #include "platform/media/MpvEngine.h"
 #include "playback/MovieInfoText.h"
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,7 +111,7 @@ template <class Start> double toFrame(MainWindow& w, int i, Start start) {
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
-void figures(MainWindow& w, const char* label, const QString& movie, double medianTarget, double p90Target) {
+bool figures(MainWindow& w, const char* label, const QString& movie, double medianTarget, double p90Target) {
   showPage(w, movie);
   std::vector<double> viaEnter, direct;
   for (int i = 0; i < Cells; ++i) {
@@ -121,16 +124,18 @@ void figures(MainWindow& w, const char* label, const QString& movie, double medi
     w.ThumbMovie(Cells + i).Stop();
   }
   const double med = percentile(viaEnter, 0.5), p90 = percentile(viaEnter, 0.9);
+  const bool met = med > 0 && med <= medianTarget && p90 > 0 && p90 <= p90Target &&
+                   *std::min_element(viaEnter.begin(), viaEnter.end()) > 0;
   std::printf("enter to frame, %-8s median %6.1f ms, 90th %6.1f ms   Play directly: median %6.1f ms, 90th %6.1f ms   "
               "target: median <= %.0f, 90th <= %.0f  %s\n",
               label, med, p90, percentile(direct, 0.5), percentile(direct, 0.9), medianTarget, p90Target,
-              med > 0 && med <= medianTarget && p90 > 0 && p90 <= p90Target ? "met" : "NOT met");
+              met ? "met" : "NOT met");
+  return met;
 }
 } // namespace
 
 int main(int argc, char** argv) {
   TestEnvironment environment(argc, argv);
-  MpvEnginePool::SetAudioOutput(qEnvironmentVariable("KAVINDO_BENCH_AO", "null"));
   const QString small = cachedMovie("640x480");
   const QString large = cachedMovie("1920x1080");
   if (small.isEmpty() || large.isEmpty()) return 1;
@@ -145,8 +150,17 @@ int main(int argc, char** argv) {
   Module1.PlayOnRollover = true;
   Module1.ShowMovieInfo = false;
 
-  figures(w, "640x480", small, 25, 40);
-  figures(w, "1080p", large, 50, 80);
+  bool met = true;
+  // The engines are made again for each output: mpv takes it when an engine is made.
+  const std::pair<const char*, QString> outputs[] = {{"the desktop's sound output", ""},
+                                                     {"the null output alone", "null"}};
+  for (const auto& [name, ao] : outputs) {
+    MpvEnginePool::SetAudioOutput(ao);
+    MpvEnginePool::Clear();
+    std::printf("on %s:\n", name);
+    met = figures(w, "640x480", small, 25, 40) && met;
+    met = figures(w, "1080p", large, 50, 80) && met;
+  }
 
   // The text alone, on every FFmpeg decoder in the tables, after Play.
   w.ThumbMovie(0).Play();
@@ -162,6 +176,7 @@ int main(int argc, char** argv) {
   std::printf("information text, %d video and %d sound decoders: median %.2f ms   target: <= 2 ms  %s\n",
               Module1.CodecsVideo.Ubound(1) + 1, Module1.CodecsAudio.Ubound(1) + 1, build,
               build <= 2 ? "met" : "NOT met");
+  met = build <= 2 && met;
 
   // A sweep over 30 cells, 60 ms on each, the tag on.
   Module1.ShowMovieInfo = true;
@@ -178,5 +193,5 @@ int main(int argc, char** argv) {
   std::printf("sweep over %d cells at 60 ms: at most %d live engines, RSS growth %.1f MB   target: <= 3 engines, "
               "< 60 MB  %s\n",
               Cells, most, growth, most <= 3 && growth < 60 ? "met" : "NOT met");
-  return 0;
+  return met && most <= 3 && growth < 60 ? 0 : 1;
 }

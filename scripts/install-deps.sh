@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libmpv-dev ffmpeg ffmpegthumbnailer
+  libmpv-dev ffmpeg ffmpegthumbnailer file
   libgtest-dev libgmock-dev googletest
   xvfb xauth dbus fonts-dejavu-core openbox xdotool x11-utils
   clang-format

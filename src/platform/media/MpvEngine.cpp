@@ -177,10 +177,12 @@ MpvEngine::MpvEngine(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
       [](void* ctx) {
         auto* self = static_cast<MpvEngine*>(ctx);
         postOnce(self->d_->updatePosted, self->d_->receiver, [self] {
-          if (mpv_render_context_update(self->d_->render) & MPV_RENDER_UPDATE_FRAME) {
-            self->d_->frameWaiting = true;
-            if (self->FrameReady) self->FrameReady();
-          }
+          if (!(mpv_render_context_update(self->d_->render) & MPV_RENDER_UPDATE_FRAME)) return;
+          // Before the file asked for has opened, the picture is the previous file's; an engine at
+          // rest in the pool has nobody to draw it.
+          if (!self->FrameReady || self->d_->opening < Opening::Opened) return self->skipFrame();
+          self->d_->frameWaiting = true;
+          self->FrameReady();
         });
       },
       this);
@@ -227,6 +229,7 @@ bool MpvEngine::ScaledDown(const QSize& movie, const QSize& shown) {
 void MpvEngine::Load(const QString& path, double start) { Load(QFile::encodeName(path), start); }
 
 void MpvEngine::Load(const QByteArray& path, double start) {
+  if (d_->frameWaiting) skipFrame();
   d_->loaded = false;
   d_->failed = false;
   d_->eof = false;
@@ -254,7 +257,7 @@ void MpvEngine::Unload() {
   d_->eof = false;
   d_->seeking = false;
   d_->hasPendingSeek = false;
-  d_->frameWaiting = false;
+  if (d_->frameWaiting) skipFrame();
 }
 
 bool MpvEngine::Loaded() const { return d_->loaded; }
@@ -332,6 +335,18 @@ bool MpvEngine::RenderIfNew(const QSize& size) {
 }
 
 const QImage& MpvEngine::Frame() const { return d_->frame; }
+
+// mpv's output holds a picture until it is drawn, and before it opens the next file's decoders it waits
+// 0.2 s for that: a picture nobody will show is let go undrawn, so the next rollover starts at once.
+void MpvEngine::skipFrame() {
+  d_->frameWaiting = false;
+  int skip = 1;
+  int noWait = 0;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                               {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv_render_context_render(d_->render, params);
+}
 
 void MpvEngine::ProcessEvents(double timeoutSeconds) {
   bool changed = false;

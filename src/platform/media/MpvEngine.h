@@ -46,6 +46,7 @@ public:
   void ProcessEvents(double timeoutSeconds = 0);
 
   // Raised on the event thread: a new frame waits to be rendered; the position or state changed.
+  // Without FrameReady, frames are let go undrawn.
   std::function<void()> FrameReady;
   std::function<void()> StateChanged;
 
@@ -64,6 +65,7 @@ public:
 private:
   struct Impl;
   explicit MpvEngine(std::unique_ptr<Impl> impl);
+  void skipFrame();
   std::unique_ptr<Impl> d_;
 };
 
