@@ -296,7 +296,7 @@ private:
   QPoint dragPress_;
   bool dragStarted_ = true; // until a press on a surface
   void popCellMenu(int index);
-  // Adds a favorite row for the folder; false when nothing was added.
+  // Favorites (MainWindowFavorites.cpp). Adds a favorite row for the folder; false when nothing was added.
   bool appendFavorite(const FolderItem& folder);
   void removeFavorite(int row);
   // One placement of the cells at a time: one asked for meanwhile runs after it, for the size then.
