@@ -109,6 +109,18 @@ public:
   void TCPSocket1_Error(int code);
 
   // Preferences file (MainWindowPrefs.cpp)
+  // The parts of a settings value ApplySettings puts in place; a part left out keeps what it has.
+  struct SettingsParts {
+    bool frame = true;          // the whole frame, left and top first, as asked for
+    bool pageCount = true;      // "Automatic" and the count field; a count of 0 is the empty field
+    bool dragAndKeyHelp = true; // MoveFilesOnDrag and HideControlsWindow
+    bool alias = true;          // the iPhoto library's record
+  };
+  // Puts the settings in place in the order the file keeps them: the frame, the page count, the globals.
+  void ApplySettings(const PrefsFile::Settings& s, SettingsParts parts);
+  void ApplySettings(const PrefsFile::Settings& s) { ApplySettings(s, SettingsParts()); }
+  // The settings the window and the globals hold now, as the file would keep them.
+  PrefsFile::Settings CurrentSettings() const;
   // The settings a first start has, before the preferences file is read over them.
   void SetDefaultSettings();
   // Refuses, and says so, to replace a file this run could not read.
@@ -281,7 +293,6 @@ private:
   std::optional<QRect> prefsFrameAsked_;
   std::optional<std::chrono::steady_clock::time_point> prefsFrameAskedAt_;
   bool frameAnswering() const;
-  PrefsFile::Settings currentSettings() const; // MainWindowPrefs.cpp
   void notePrefsOpened();
   void notePrefsPlaced();
   void noteFrameAsked();

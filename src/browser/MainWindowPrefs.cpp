@@ -28,19 +28,32 @@ constexpr std::chrono::milliseconds FrameAnswerTime(2000);
 FolderItem prefsFolder() { return SpecialFolder::Preferences().Child(QStringLiteral("Kavindo")); }
 } // namespace
 
-void MainWindow::SetDefaultSettings() {
-  const PrefsFile::Settings defaults;
-  Module1.SlideShowIsAuto = defaults.slideShowIsAuto;
-  Module1.ExtensionsString = defaults.extensions;
-  Module1.CrawlDeep = defaults.crawlDeep;
-  Module1.PlayOnRollover = defaults.playOnRollover;
-  Module1.ShowMovieInfo = defaults.showMovieInfo;
-  Module1.SlideshowStillDuration = defaults.stillDuration;
-  Module1.iPhotoAlias = QString::fromLatin1(defaults.alias);
-  Module1.AutoCheckVersion = defaults.autoCheckVersion;
+void MainWindow::ApplySettings(const PrefsFile::Settings& s, SettingsParts parts) {
+  if (parts.frame) {
+    SetPosition(s.left, s.top);
+    SetSize(s.width, s.height);
+    noteFrameAsked();
+  }
+  if (parts.pageCount) {
+    AutoNumMovies().SetValue(s.automatic);
+    // An empty field reads back as 0.
+    NumDisplayedMoviesField().SetText(s.count == 0 ? QString() : QString::number(s.count));
+  }
+  Module1.AutoCheckVersion = s.autoCheckVersion;
+  Module1.ShowMovieInfo = s.showMovieInfo;
+  Module1.ExtensionsString = s.extensions;
+  Module1.SlideShowIsAuto = s.slideShowIsAuto;
+  Module1.CrawlDeep = s.crawlDeep;
+  Module1.PlayOnRollover = s.playOnRollover;
+  if (parts.dragAndKeyHelp) {
+    Module1.MoveFilesOnDrag = s.moveFilesOnDrag;
+    Module1.HideControlsWindow = s.hideControlsWindow;
+  }
+  Module1.SlideshowStillDuration = s.stillDuration;
+  if (parts.alias) Module1.iPhotoAlias = AliasRecordToString(s.alias);
 }
 
-PrefsFile::Settings MainWindow::currentSettings() const {
+PrefsFile::Settings MainWindow::CurrentSettings() const {
   PrefsFile::Settings s;
   const QRect frame =
       frameAnswering() && prefsFrameAsked_ ? *prefsFrameAsked_ : QRect(Left(), Top(), Width(), Height());
@@ -63,6 +76,12 @@ PrefsFile::Settings MainWindow::currentSettings() const {
   return s;
 }
 
+void MainWindow::SetDefaultSettings() {
+  // Before the file is read, the window keeps its designed frame and page count, and the drag and
+  // key-help settings are left as they are.
+  ApplySettings(PrefsFile::Settings(), {.frame = false, .pageCount = false, .dragAndKeyHelp = false});
+}
+
 bool MainWindow::frameAnswering() const {
   return prefsFrameAskedAt_ && std::chrono::steady_clock::now() - *prefsFrameAskedAt_ < FrameAnswerTime;
 }
@@ -74,7 +93,7 @@ void MainWindow::noteFrameAsked() {
 
 void MainWindow::notePrefsPlaced() {
   if (prefsAsOpened_.empty()) return;
-  PrefsFile::Settings placed = currentSettings();
+  PrefsFile::Settings placed = CurrentSettings();
   placed.left = Left();
   placed.top = Top();
   placed.width = Width();
@@ -83,7 +102,7 @@ void MainWindow::notePrefsPlaced() {
 }
 
 void MainWindow::notePrefsOpened() {
-  if (!prefsAsOpened_.empty()) prefsAsOpened_.push_back(currentSettings());
+  if (!prefsAsOpened_.empty()) prefsAsOpened_.push_back(CurrentSettings());
 }
 
 void MainWindow::WritePrefs() {
@@ -97,7 +116,7 @@ void MainWindow::WritePrefs() {
     const FolderItem file = folder.Child(QStringLiteral("Kavindo Prefs"));
     if (file.IsNil()) return;
 
-    const PrefsFile::Settings s = currentSettings();
+    const PrefsFile::Settings s = CurrentSettings();
     // A file that already holds these settings stays as it is: one read in part (damaged, or from an
     // older version) keeps what this run could not read.
     if (prefsOnDisk_ && file.Exists()) {
@@ -146,7 +165,7 @@ bool MainWindow::ReadPrefs() {
     if (!PrefsFile::ReadBytes(file.NativeBytes(), data))
       throw NilObjectException("the preferences file cannot be opened");
     const PrefsFile::Stored s = PrefsFile::Read(data);
-    const PrefsFile::Settings held = PrefsFile::ReadOver(currentSettings(), s);
+    const PrefsFile::Settings held = PrefsFile::ReadOver(CurrentSettings(), s);
 
     const QRect designed(Left(), Top(), Width(), Height());
     if (s.width || s.height) SetSize(held.width, held.height);
@@ -172,22 +191,18 @@ bool MainWindow::ReadPrefs() {
 
     if (s.automatic) AutoNumMovies().SetValue(held.automatic);
     if (s.count && !AutoNumMovies().Value()) NumDisplayedMoviesField().SetText(QString::number(*s.count));
-    Module1.AutoCheckVersion = held.autoCheckVersion;
-    Module1.ShowMovieInfo = held.showMovieInfo;
-    Module1.ExtensionsString = held.extensions;
-    Module1.SlideShowIsAuto = held.slideShowIsAuto;
-    Module1.CrawlDeep = held.crawlDeep;
-    Module1.PlayOnRollover = held.playOnRollover;
-    Module1.MoveFilesOnDrag = held.moveFilesOnDrag;
-    Module1.HideControlsWindow = held.hideControlsWindow;
-    Module1.SlideshowStillDuration = held.stillDuration;
-    if (s.alias && *s.alias != QByteArrayLiteral("nil")) Module1.iPhotoAlias = AliasRecordToString(*s.alias);
+    // A setting the file does not hold reads over as the one before; a record "nil", or none, leaves
+    // the one before exactly as it was.
+    ApplySettings(held, {.frame = false,
+                         .pageCount = false,
+                         .dragAndKeyHelp = true,
+                         .alias = s.alias && *s.alias != QByteArrayLiteral("nil")});
     prefsOnDisk_ = held;
     if (s.left || s.top || s.width || s.height)
       noteFrameAsked();
     else
       prefsFrameAskedAt_ = std::chrono::steady_clock::now();
-    prefsAsOpened_ = {currentSettings()};
+    prefsAsOpened_ = {CurrentSettings()};
     // Once the window system has had its time, the frame it placed the window at is the file's too.
     QTimer::singleShot(FrameAnswerTime, Qt::PreciseTimer, Native(), [this] { notePrefsPlaced(); });
     prefsWritable_ = true;
@@ -205,15 +220,7 @@ bool MainWindow::ReadPrefs() {
 
 void MainWindow::RestoreDefaults() {
   try {
-    const PrefsFile::Settings defaults;
-    SetPosition(defaults.left, defaults.top);
-    SetSize(defaults.width, defaults.height);
-    noteFrameAsked();
-    AutoNumMovies().SetValue(defaults.automatic);
-    NumDisplayedMoviesField().SetText(QString());
-    SetDefaultSettings();
-    Module1.MoveFilesOnDrag = defaults.moveFilesOnDrag;
-    Module1.HideControlsWindow = defaults.hideControlsWindow;
+    ApplySettings(PrefsFile::Settings());
     WritePrefs();
   } catch (const RuntimeException&) {
     Runtime::ReportFaultIn("Write Prefs");

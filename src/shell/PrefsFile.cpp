@@ -42,6 +42,28 @@ public:
 } // namespace
 
 namespace PrefsFile {
+namespace {
+// Each setting with the field the file holds it in, in the file's order.
+template <typename Visit> void forEachField(Visit&& visit) {
+  visit(&Settings::left, &Stored::left);
+  visit(&Settings::top, &Stored::top);
+  visit(&Settings::width, &Stored::width);
+  visit(&Settings::height, &Stored::height);
+  visit(&Settings::automatic, &Stored::automatic);
+  visit(&Settings::count, &Stored::count);
+  visit(&Settings::autoCheckVersion, &Stored::autoCheckVersion);
+  visit(&Settings::showMovieInfo, &Stored::showMovieInfo);
+  visit(&Settings::extensions, &Stored::extensions);
+  visit(&Settings::slideShowIsAuto, &Stored::slideShowIsAuto);
+  visit(&Settings::crawlDeep, &Stored::crawlDeep);
+  visit(&Settings::playOnRollover, &Stored::playOnRollover);
+  visit(&Settings::moveFilesOnDrag, &Stored::moveFilesOnDrag);
+  visit(&Settings::hideControlsWindow, &Stored::hideControlsWindow);
+  visit(&Settings::stillDuration, &Stored::stillDuration);
+  visit(&Settings::alias, &Stored::alias);
+}
+} // namespace
+
 QByteArray Write(const QString& version, const Settings& s) {
   Writer w;
   w.ShortString(version);
@@ -103,50 +125,25 @@ Stored Read(const QByteArray& data) {
 }
 
 Settings ReadOver(Settings before, const Stored& s) {
-  Settings& after = before;
-  after.left = s.left.value_or(after.left);
-  after.top = s.top.value_or(after.top);
-  after.width = s.width.value_or(after.width);
-  after.height = s.height.value_or(after.height);
-  after.automatic = s.automatic.value_or(after.automatic);
-  if (s.count && !after.automatic) after.count = *s.count;
-  after.autoCheckVersion = s.autoCheckVersion.value_or(after.autoCheckVersion);
-  after.showMovieInfo = s.showMovieInfo.value_or(after.showMovieInfo);
-  after.extensions = s.extensions.value_or(after.extensions);
-  after.slideShowIsAuto = s.slideShowIsAuto.value_or(after.slideShowIsAuto);
-  after.crawlDeep = s.crawlDeep.value_or(after.crawlDeep);
-  after.playOnRollover = s.playOnRollover.value_or(after.playOnRollover);
-  after.moveFilesOnDrag = s.moveFilesOnDrag.value_or(after.moveFilesOnDrag);
-  after.hideControlsWindow = s.hideControlsWindow.value_or(after.hideControlsWindow);
+  Settings after = before;
+  forEachField([&](auto setting, auto stored) {
+    if (s.*stored) after.*setting = *(s.*stored);
+  });
+  // Read with "Automatic" on, the count is dropped.
+  after.count = s.count && !after.automatic ? *s.count : before.count;
   // Any duration the settings window can store reads back as stored; a negative one, which it cannot,
   // reads as the default.
-  if (s.stillDuration) after.stillDuration = *s.stillDuration >= 0 ? *s.stillDuration : Settings().stillDuration;
+  if (s.stillDuration && *s.stillDuration < 0) after.stillDuration = Settings().stillDuration;
   // Exactly the three bytes "nil": an empty record or "NIL" is a record.
-  if (s.alias && *s.alias != QByteArrayLiteral("nil")) after.alias = *s.alias;
+  if (s.alias && *s.alias == QByteArrayLiteral("nil")) after.alias = before.alias;
   return after;
 }
 
 bool Unchanged(Settings now, const Settings& held, const std::vector<Settings>& opened) {
-  const auto asOpened = [&](auto member) {
+  forEachField([&](auto setting, auto) {
     for (const Settings& o : opened)
-      if (now.*member == o.*member) now.*member = held.*member;
-  };
-  asOpened(&Settings::left);
-  asOpened(&Settings::top);
-  asOpened(&Settings::width);
-  asOpened(&Settings::height);
-  asOpened(&Settings::automatic);
-  asOpened(&Settings::count);
-  asOpened(&Settings::autoCheckVersion);
-  asOpened(&Settings::showMovieInfo);
-  asOpened(&Settings::extensions);
-  asOpened(&Settings::slideShowIsAuto);
-  asOpened(&Settings::crawlDeep);
-  asOpened(&Settings::playOnRollover);
-  asOpened(&Settings::moveFilesOnDrag);
-  asOpened(&Settings::hideControlsWindow);
-  asOpened(&Settings::stillDuration);
-  asOpened(&Settings::alias);
+      if (now.*setting == o.*setting) now.*setting = held.*setting;
+  });
   if (now.automatic && held.automatic) now.count = held.count;
   // Compared as written: what the file cannot tell apart (a count of 24.4 and 24) is no change.
   return Write(QString(), now) == Write(QString(), held);
