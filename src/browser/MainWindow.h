@@ -10,6 +10,7 @@
 #include "sources/FavoritesFile.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -278,6 +279,11 @@ private:
   bool loadRunning_ = false;
   // The movie list came from a folder (not an iPod or the iPhoto library).
   bool folderShown_ = false;
+  enum class ListSource { Folder, iPod, iPhoto };
+  // The load every source shares (MainWindowLoading.cpp): the loading window shown, lastFolder set, the
+  // list emptied and filled, its first page shown and the source flags set. False when the window closed
+  // during the fill; nothing is shown then.
+  bool showLoadedList(ListSource source, const FolderItem& last, const std::function<void()>& fill);
   // Closing writes a file only when this run read it, found none or wrote it, so that a start-up
   // stopped early or a file that could not be read is never replaced by defaults.
   bool prefsWritable_ = false;

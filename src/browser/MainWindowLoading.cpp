@@ -91,17 +91,23 @@ void MainWindow::LoadNewMovies(const FolderItem& folder) {
   if (folder.IsNil() || !folder.Exists() || !folder.Directory()) return;
   const BusyScope busy(*this);
   const ScopedFlag running(loadRunning_);
+  showLoadedList(ListSource::Folder, folder, [&] { Crawl(folder); });
+}
+
+bool MainWindow::showLoadedList(ListSource source, const FolderItem& last, const std::function<void()>& fill) {
   // The progress window closes however the load ends, so a fault never leaves the browser locked.
-  LoadingProgressShown progress(*this);
+  const LoadingProgressShown progress(*this);
+  Module1.lastFolder = last;
   // A Cancel left over from a page change must not cut this load short.
   Module1.CancelList = false;
   MovieList::Reset();
-  Crawl(folder);
-  if (IsClosed()) return;
-  folderShown_ = true;
+  fill();
+  if (IsClosed()) return false;
+  folderShown_ = source == ListSource::Folder;
   DisplayMovies();
-  Module1.iPodIsLoaded = false;
-  Module1.iPhotoIsLoaded = false;
+  Module1.iPodIsLoaded = source == ListSource::iPod;
+  Module1.iPhotoIsLoaded = source == ListSource::iPhoto;
+  return true;
 }
 
 void MainWindow::Event_DropObject(const std::vector<FolderItem>& items) {

@@ -5,7 +5,7 @@
 #include "platform/desktop/MacAlias.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
-#include "platform/framework/FaultLog.h"
+#include "platform/framework/Faults.h"
 #include "shell/Module1.h"
 #include "sources/AlbumData.h"
 
@@ -67,21 +67,11 @@ void MainWindow::LoadNewiPhotoMovies() {
     MsgBox("Sorry" + cr + cr + "We could not find the AlbumData.xml file inside the iPhoto Library folder.");
     return;
   }
-  const LoadingProgressShown progress(*this);
-  Module1.lastFolder = album;
-  MovieList::Reset();
-  ParseiPhotoDB(album);
-  if (IsClosed()) return;
-  folderShown_ = false;
-  DisplayMovies();
-  Module1.iPhotoIsLoaded = true;
-  Module1.iPodIsLoaded = false;
+  showLoadedList(ListSource::iPhoto, album, [&] { ParseiPhotoDB(album); });
 }
 
 void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
-  int n = 0;
-  Module1.CancelList = false;
-  try {
+  MovieList::FillGuarded("ParseiPhotoDB", [&](int& n) {
     bool unopenable = false;
     bool damaged = false;
     if (present(albumFile)) {
@@ -102,26 +92,16 @@ void MainWindow::ParseiPhotoDB(const FolderItem& albumFile) {
       }
     }
     MovieList::Finish(n);
-    if (!IsClosed()) {
-      const QString cr = Chr(13);
-      // Only the entries holding damage are lost; the user hears once that the list may be short.
-      if (damaged)
-        MsgBox("Damaged iPhoto Library" + cr + cr +
-               "Kavindo could not read part of the AlbumData.xml file in your "
-               "iPhoto Library. The movies listed in the damaged part are not shown.");
-      else if (n == 0 && unopenable)
-        MsgBox("Can not open movies" + cr + cr + "Kavindo can not open the files in this iPhoto Library.");
-      else if (n == 0)
-        MsgBox("No Movies Found" + cr + cr + "No movies were found in your iPhoto Library.");
-    }
-  } catch (const NilObjectException& fault) {
-    LogFault("ParseiPhotoDB", fault);
-    MsgBox("NilObjectException in ParseiPhotoDB");
-    MovieList::Finish(n);
-  } catch (const OutOfBoundsException& fault) {
-    LogFault("ParseiPhotoDB", fault);
-    MsgBox("OutOfBoundsException in ParseiPhotoDB");
-    MovieList::Finish(n);
-  }
-  Module1.CancelList = false;
+    if (IsClosed()) return;
+    const QString cr = Chr(13);
+    // Only the entries holding damage are lost; the user hears once that the list may be short.
+    if (damaged)
+      MsgBox("Damaged iPhoto Library" + cr + cr +
+             "Kavindo could not read part of the AlbumData.xml file in your "
+             "iPhoto Library. The movies listed in the damaged part are not shown.");
+    else if (n == 0 && unopenable)
+      MsgBox("Can not open movies" + cr + cr + "Kavindo can not open the files in this iPhoto Library.");
+    else if (n == 0)
+      MsgBox("No Movies Found" + cr + cr + "No movies were found in your iPhoto Library.");
+  });
 }

@@ -5,7 +5,6 @@
 #include "platform/desktop/Volumes.h"
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
-#include "platform/framework/FaultLog.h"
 #include "shell/Module1.h"
 #include "sources/iPodLayout.h"
 
@@ -23,15 +22,7 @@ void MainWindow::LoadNewiPodMovies() {
     const FolderItem volume = Volume(i);
     const FolderItem control = volume.IsNil() ? FolderItem() : volume.Child("iPod_Control");
     if (!control.IsNil() && control.Exists()) {
-      const LoadingProgressShown progress(*this);
-      Module1.lastFolder = control;
-      MovieList::Reset();
-      LoadiPod(volume);
-      if (IsClosed()) return;
-      folderShown_ = false;
-      DisplayMovies();
-      Module1.iPodIsLoaded = true;
-      Module1.iPhotoIsLoaded = false;
+      if (!showLoadedList(ListSource::iPod, control, [&] { LoadiPod(volume); })) return;
       found = true;
     }
     YieldToEventLoop();
@@ -46,10 +37,7 @@ void MainWindow::LoadNewiPodMovies() {
 }
 
 void MainWindow::LoadiPod(const FolderItem& volume) {
-  int n = 0;
-  // A cancel left over from an earlier load must not cut this one short.
-  Module1.CancelList = false;
-  try {
+  MovieList::FillGuarded("LoadiPod", [&](int& n) {
     if (volume.IsNil()) {
       MsgBox("There is no iPod connected.");
     } else {
@@ -86,14 +74,5 @@ void MainWindow::LoadiPod(const FolderItem& volume) {
       const QString cr = Chr(13);
       MsgBox("No Movies Found" + cr + cr + "No readable movies were found on the attached iPod.");
     }
-  } catch (const NilObjectException& fault) {
-    LogFault("LoadiPod", fault);
-    MsgBox("NilObjectException in LoadiPod");
-    MovieList::Finish(n);
-  } catch (const OutOfBoundsException& fault) {
-    LogFault("LoadiPod", fault);
-    MsgBox("OutOfBoundsException in LoadiPod");
-    MovieList::Finish(n);
-  }
-  Module1.CancelList = false;
+  });
 }

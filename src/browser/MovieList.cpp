@@ -1,5 +1,8 @@
 #include "browser/MovieList.h"
 
+#include "platform/framework/Dialogs.h"
+#include "platform/framework/FaultLog.h"
+#include "platform/framework/Faults.h"
 #include "shell/Module1.h"
 
 #include <algorithm>
@@ -26,5 +29,22 @@ void Finish(int n) {
   if (Module1.MovieFolderItemLabel.Ubound() < Room - 1) Module1.MovieFolderItemLabel.Redim(Room - 1);
   Module1.FirstMovie = 0;
   Module1.TotalMovies = n;
+}
+
+void FillGuarded(const QString& where, const std::function<void(int& n)>& fill) {
+  int n = 0;
+  Module1.CancelList = false;
+  try {
+    fill(n);
+  } catch (const NilObjectException& fault) {
+    LogFault(where, fault);
+    MsgBox("NilObjectException in " + where);
+    Finish(n);
+  } catch (const OutOfBoundsException& fault) {
+    LogFault(where, fault);
+    MsgBox("OutOfBoundsException in " + where);
+    Finish(n);
+  }
+  Module1.CancelList = false;
 }
 } // namespace MovieList
