@@ -1,5 +1,5 @@
-#include "ExportTestSupport.h"
 #include "RowsHelpers.h"
+#include "support/export/ExportTestSupport.h"
 
 #include "export/ExportWindow.h"
 #include "export/ExportiTunesWindow.h"
