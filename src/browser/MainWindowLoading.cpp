@@ -12,30 +12,7 @@
 namespace {
 // Files wait in a batch for the movie test, which runs them on the media layer's workers.
 constexpr size_t TestBatch = 256;
-} // namespace
 
-bool ModuleState::ExtensionGood(const QString& name) {
-  // The words are split once for each exclusion list, not once for every file.
-  static QString splitFrom;
-  static QStringList words;
-  if (words.isEmpty() || splitFrom != Module1.ExtensionsString) {
-    splitFrom = Module1.ExtensionsString;
-    words = splitFrom.split(' ', Qt::SkipEmptyParts); // double or trailing blanks exclude nothing
-  }
-  const int dot = name.lastIndexOf('.');
-  const QStringView extension = dot < 0 ? QStringView(name) : QStringView(name).mid(dot + 1);
-  for (const QString& word : words) {
-    const QStringView undotted = word.startsWith('.') ? QStringView(word).mid(1) : QStringView(word);
-    // "AVI" and ".AVI" both exclude clip.avi; a word ".." excludes a name ending in "." alone.
-    if (extension.compare(QStringView(word), Qt::CaseInsensitive) == 0 ||
-        (word.startsWith('.') && extension.compare(undotted, Qt::CaseInsensitive) == 0))
-      return false;
-    YieldToEventLoop();
-  }
-  return true;
-}
-
-namespace {
 // The end of a crawl, by a fault too: the list holds exactly the n movies found and the count says so.
 class CrawlEnd {
 public:

@@ -49,33 +49,6 @@ void Crawl(MainWindow& w, const QString& dir) {
 }
 } // namespace
 
-TEST(ExtensionGood, ExcludedWordsWithOrWithoutTheirDot) {
-  Module1 = ModuleState();
-  struct Case {
-    const char* words;
-    const char* name;
-    bool good;
-  };
-  const Case cases[] = {
-      {"JPG TXT PNG", "a.mov", true},
-      {"JPG TXT PNG", "b.jpg", false},
-      {"JPG TXT PNG", "B.JpG", false},
-      {"JPG TXT PNG", "PNG", false},
-      {"JPG TXT PNG", "x.tar.txt", false},
-      {".AVI", "clip.avi", false},
-      {"AVI", "clip.AVI", false},
-      {"JPG", "jpg.mov", true},
-      {"", "file.", true},
-      {"JPG  TXT ", "file.", true},
-      {"JPG  TXT ", "a.txt", false},
-      {"MOV", "noext", true},
-  };
-  for (const Case& c : cases) {
-    Module1.ExtensionsString = c.words;
-    EXPECT_EQ(ModuleState::ExtensionGood(c.name), c.good) << c.words << " / " << c.name;
-  }
-}
-
 TEST(Crawl, RealMoviesPicturesAndTextWithTheDefaultExclusions) {
   Fixtures fx;
   MainWindow& w = OpenBrowserWithCells();

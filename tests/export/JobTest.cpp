@@ -1,4 +1,3 @@
-#include "ExportTestSupport.h"
 #include "export/ExportThreads.h"
 #include "export/ProgressWindow.h"
 #include "platform/framework/NewFile.h"
@@ -12,6 +11,7 @@
 #include "support/MediaProbe.h"
 #include "support/OpenFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "support/export/ExportTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>

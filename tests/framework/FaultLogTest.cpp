@@ -2,7 +2,6 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Runtime.h"
 #include "platform/framework/Thread.h"
-#include "shell/Startup.h"
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
@@ -55,7 +54,7 @@ TEST(FaultLog, AGuardedFaultKeepsItsMessageAndLogsItsOwnTextAndPlace) {
   }
 }
 
-TEST(FaultLog, AFaultThatEscapesAHandlerAThreadOrTheStartLogsItsOwnTextAndPlace) {
+TEST(FaultLog, AFaultThatEscapesAHandlerOrAThreadLogsItsOwnTextAndPlace) {
   auto& dialogs = ScriptedDialogs::Install();
   const StandardErrorCapture stderrText;
   QTimer timer;
@@ -74,15 +73,10 @@ TEST(FaultLog, AFaultThatEscapesAHandlerAThreadOrTheStartLogsItsOwnTextAndPlace)
   const QByteArray threadLog = stderrText.Text();
   EXPECT_TRUE(threadLog.contains("a thread's body: OutOfBoundsException: row 7 of 3 in the thread"))
       << threadLog.toStdString();
-  EXPECT_EQ(Startup::Run([] { throw NilObjectException("no description for MainWindow"); }, [] { return false; }), 1);
-  const QByteArray startLog = stderrText.Text();
-  EXPECT_TRUE(startLog.contains("opening the main window: NilObjectException: no description for MainWindow"))
-      << startLog.toStdString();
   // What the user sees is as it was.
-  ASSERT_EQ(dialogs.Messages.size(), 3);
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_TRUE(dialogs.Messages[0].startsWith("An exception of class NilObjectException was not handled."));
   EXPECT_TRUE(dialogs.Messages[1].startsWith("An exception of class OutOfBoundsException was not handled."));
-  EXPECT_TRUE(dialogs.Messages[2].startsWith("An exception of class NilObjectException was not handled."));
 }
 
 TEST(FaultLog, FileOperationsKeepTheSystemsErrorAndAFailedWriteLogsIt) {

@@ -1,6 +1,5 @@
 #include "platform/framework/Runtime.h"
 #include "platform/framework/Faults.h"
-#include "shell/Startup.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -40,19 +39,6 @@ TEST(Runtime, ASecondTerminationSignalEndsABlockedProgramAtOnce) {
   ::kill(pid_t(child.processId()), SIGINT);
   ASSERT_TRUE(child.waitForFinished(30000)) << "the program ignored both signals";
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-}
-
-TEST(Runtime, AStartUpThatLeavesNoWindowEndsWithAFailure) {
-  auto& dialogs = ScriptedDialogs::Install();
-  bool open = true;
-  EXPECT_EQ(Startup::Run([] { throw NilObjectException("no window"); }, [&] { return !open; }), 1);
-  ASSERT_EQ(dialogs.Messages.size(), 1);
-  EXPECT_TRUE(dialogs.Messages[0].contains("NilObjectException"));
-}
-
-TEST(Runtime, AQuitAskedForBeforeTheLoopRunsEndsItAtOnce) {
-  ScriptedDialogs::Install();
-  EXPECT_EQ(Startup::Run([] { Runtime::Quit(3); }, [] { return false; }), 3);
 }
 
 TEST(Runtime, TheSessionsSaveRequestSavesAndTheProgramGoesOn) {

@@ -1,7 +1,7 @@
+#include "PresetTexts.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/QTMovieExporterMBS.h"
 #include "platform/media/Transcoder.h"
-#include "shell/Resources.h"
 #include "support/ConvertOnce.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
@@ -44,7 +44,6 @@ bool BlackAt(const QString& path, double fx, double fy) {
 
 struct PresetCase {
   const char* name;
-  std::function<QString()> text;
   const char* profile;
   int width, height;
 };
@@ -53,27 +52,27 @@ TEST(Exporter, EveryIPodPresetWritesItsSizeProfileRateAndSound) {
   Fixtures fx;
   const QString source = Wide60(fx);
   const std::vector<PresetCase> cases = {
-      {"iPod320x240Min", iPod320x240Min, "Constrained Baseline", 320, 240},
-      {"iPod320x240Low", iPod320x240Low, "Constrained Baseline", 320, 240},
-      {"iPod320x240Med", iPod320x240Med, "Constrained Baseline", 320, 240},
-      {"iPod320x240Best", iPod320x240Best, "Constrained Baseline", 320, 240},
-      {"iPod320x180Min", iPod320x180Min, "Constrained Baseline", 320, 180},
-      {"iPod320x180Low", iPod320x180Low, "Constrained Baseline", 320, 180},
-      {"iPod320x180Med", iPod320x180Med, "Constrained Baseline", 320, 180},
-      {"iPod512x384Min", iPod512x384Min, "Main", 512, 384},
-      {"iPod512x384Low", iPod512x384Low, "Main", 512, 384},
-      {"iPod512x384Med", iPod512x384Med, "Main", 512, 384},
-      {"iPod512x384Best", iPod512x384Best, "Main", 512, 384},
-      {"iPod624x352Min", iPod624x352Min, "Main", 624, 352},
-      {"iPod624x352Low", iPod624x352Low, "Main", 624, 352},
-      {"iPod624x352Med", iPod624x352Med, "Main", 624, 352},
-      {"iPod624x352Best", iPod624x352Best, "Main", 624, 352},
+      {"iPod320x240Min", "Constrained Baseline", 320, 240},
+      {"iPod320x240Low", "Constrained Baseline", 320, 240},
+      {"iPod320x240Med", "Constrained Baseline", 320, 240},
+      {"iPod320x240Best", "Constrained Baseline", 320, 240},
+      {"iPod320x180Min", "Constrained Baseline", 320, 180},
+      {"iPod320x180Low", "Constrained Baseline", 320, 180},
+      {"iPod320x180Med", "Constrained Baseline", 320, 180},
+      {"iPod512x384Min", "Main", 512, 384},
+      {"iPod512x384Low", "Main", 512, 384},
+      {"iPod512x384Med", "Main", 512, 384},
+      {"iPod512x384Best", "Main", 512, 384},
+      {"iPod624x352Min", "Main", 624, 352},
+      {"iPod624x352Low", "Main", 624, 352},
+      {"iPod624x352Med", "Main", 624, 352},
+      {"iPod624x352Best", "Main", 624, 352},
   };
   for (const PresetCase& c : cases) {
     SCOPED_TRACE(c.name);
     QTMovieExporterMBS exporter;
     ASSERT_TRUE(exporter.OpenExporter("mpg4", "appl"));
-    exporter.SetSettings(c.text());
+    exporter.SetSettings(PresetText(c.name));
     exporter.SetProgress(3);
     ASSERT_EQ(exporter.Lasterror(), 0);
     const QString out = fx.Path(QString(c.name) + ".mp4");
@@ -457,14 +456,21 @@ void ExpectBlackBarsAndWholeEdges(const std::vector<std::pair<int, int>>& sizes)
     int width, height;
   };
   std::vector<Preset> presets = {
-      {"iPod320x240Min", iPod320x240Min(), 320, 240},   {"iPod320x240Low", iPod320x240Low(), 320, 240},
-      {"iPod320x240Med", iPod320x240Med(), 320, 240},   {"iPod320x240Best", iPod320x240Best(), 320, 240},
-      {"iPod320x180Min", iPod320x180Min(), 320, 180},   {"iPod320x180Low", iPod320x180Low(), 320, 180},
-      {"iPod320x180Med", iPod320x180Med(), 320, 180},   {"iPod512x384Min", iPod512x384Min(), 512, 384},
-      {"iPod512x384Low", iPod512x384Low(), 512, 384},   {"iPod512x384Med", iPod512x384Med(), 512, 384},
-      {"iPod512x384Best", iPod512x384Best(), 512, 384}, {"iPod624x352Min", iPod624x352Min(), 624, 352},
-      {"iPod624x352Low", iPod624x352Low(), 624, 352},   {"iPod624x352Med", iPod624x352Med(), 624, 352},
-      {"iPod624x352Best", iPod624x352Best(), 624, 352},
+      {"iPod320x240Min", PresetText("iPod320x240Min"), 320, 240},
+      {"iPod320x240Low", PresetText("iPod320x240Low"), 320, 240},
+      {"iPod320x240Med", PresetText("iPod320x240Med"), 320, 240},
+      {"iPod320x240Best", PresetText("iPod320x240Best"), 320, 240},
+      {"iPod320x180Min", PresetText("iPod320x180Min"), 320, 180},
+      {"iPod320x180Low", PresetText("iPod320x180Low"), 320, 180},
+      {"iPod320x180Med", PresetText("iPod320x180Med"), 320, 180},
+      {"iPod512x384Min", PresetText("iPod512x384Min"), 512, 384},
+      {"iPod512x384Low", PresetText("iPod512x384Low"), 512, 384},
+      {"iPod512x384Med", PresetText("iPod512x384Med"), 512, 384},
+      {"iPod512x384Best", PresetText("iPod512x384Best"), 512, 384},
+      {"iPod624x352Min", PresetText("iPod624x352Min"), 624, 352},
+      {"iPod624x352Low", PresetText("iPod624x352Low"), 624, 352},
+      {"iPod624x352Med", PresetText("iPod624x352Med"), 624, 352},
+      {"iPod624x352Best", PresetText("iPod624x352Best"), 624, 352},
   };
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{854, 480}, std::pair{642, 362}, std::pair{480, 480}}) {
     ExporterSettings s = ExporterSettings::MovieDefaults();

@@ -1,9 +1,9 @@
+#include "PresetTexts.h"
 #include "platform/framework/Window.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/media/MpvEngine.h"
 #include "platform/media/QTMovieExporterMBS.h"
-#include "shell/Resources.h"
 #include "support/ConvertOnce.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
@@ -130,7 +130,7 @@ TEST(TinyMovie, NarrowPictureLeavesTheBarsBesideItBlack) {
   Fixtures fx;
   QTMovieExporterMBS exporter;
   ASSERT_TRUE(exporter.OpenExporter("mpg4", "appl"));
-  exporter.SetSettings(iPod320x240Min());
+  exporter.SetSettings(PresetText("iPod320x240Min"));
   ASSERT_EQ(exporter.Lasterror(), 0);
   for (const char* size : {"6x120", "2x240", "10x60"}) {
     for (const char* format : {"yuv420p", "rgb24", "gray", "yuv444p", "bgr0"}) {

@@ -1,14 +1,8 @@
 #include "support/TestEnvironment.h"
 
-#include "browser/PageMedia.h"
-#include "export/ExportJob.h"
-#include "platform/desktop/Cursor.h"
-#include "platform/desktop/FileManager.h"
-#include "platform/desktop/KeepAwake.h"
-#include "platform/desktop/MacAlias.h"
-#include "platform/desktop/Volumes.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Basics.h"
+#include "platform/framework/ControlFactory.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/DragItem.h"
 #include "platform/framework/FileTypes.h"
@@ -17,15 +11,6 @@
 #include "platform/framework/NewFile.h"
 #include "platform/framework/Runtime.h"
 #include "platform/framework/Window.h"
-#include "platform/media/MpvEngine.h"
-#include "platform/media/PosterService.h"
-#include "platform/media/Transcoder.h"
-#include "playback/canvasbutton.h"
-#include "shell/MenuBar1.h"
-#include "shell/Module1.h"
-#include "shell/Resources.h"
-#include "shell/Startup.h"
-#include "shell/UpdateCheck.h"
 #include "support/EventLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SessionBus.h"
@@ -35,37 +20,35 @@
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::string rootDir; // the run's folder: the screens' description and each test's home below it
 std::string homeDir; // the running test's home
 std::filesystem::path startFolder;
 
-// A loopback port bound for the whole run and never listened on: an update check started by the
-// browser window's Open is refused at once, and no test reaches the real server.
-int refusingPort() {
-  static int port = [] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      std::abort();
-    return static_cast<int>(ntohs(address.sin_port));
-  }();
-  return port;
+// The layers above the framework that this test program links, lowest first.
+std::vector<TestLayer>& layers() {
+  static std::vector<TestLayer> all;
+  return all;
+}
+
+void eachLayer(std::function<void()> TestLayer::*step) {
+  for (const TestLayer& layer : layers())
+    if (layer.*step) (layer.*step)();
+}
+
+bool anyWorking() {
+  return std::any_of(layers().begin(), layers().end(), [](const TestLayer& l) { return l.working && l.working(); });
 }
 
 // A new home with its configuration, data, cache, runtime and temporary folders, named in the
@@ -122,49 +105,34 @@ void forgetQuit() {
 
 // What the program holds in globals, and every seam a test may have set, back as at start-up.
 void resetProgramState() {
-  KeepAwake::End();
+  eachLayer(&TestLayer::releaseInput);
   Keyboard::ReleaseAll();
-  ShowCursorMBS();
   while (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
   closeWindows();
-  // A job or check still running would write into the next test's state; an offer it shows is closed.
-  if (ExportJob::Running()) ExportJob::CancelForQuit();
+  // A job still running would write into the next test's state; an offer it shows is closed.
+  eachLayer(&TestLayer::stopWork);
   WaitUntil(
       [] {
         Window::CloseAll();
-        return !ExportJob::Running() && !UpdateCheck::UnderWay();
+        return !anyWorking();
       },
       60000);
-  MpvEnginePool::Clear();
-  PosterService::ClearCache();
+  eachLayer(&TestLayer::release);
   RunEventLoop();
 
   Window::SetBeforeOpenObserver(nullptr);
-  PageMedia::SetMovieFileTest(nullptr);
   ContextualMenu::SetChooser(nullptr);
   DragItem::SetRunner(nullptr);
-  SetVolumesForTests(nullptr);
-  MacAliasMBS::SetMountedVolumesForTests(nullptr);
   SetBeeperForTesting(nullptr);
-  SetUrlOpener(nullptr);
   Runtime::SetSessionSaveHandler(nullptr);
+  eachLayer(&TestLayer::resetSeams);
   forgetQuit();
   FileSystemForTests::SetLacks(0);
-  Transcoder::ShowHiddenEncodersForTesting();
-  // No test hears a movie: the desktop's audio outputs probe sound devices there are none of here,
-  // and one of them can hang an engine's release.
-  MpvEnginePool::SetAudioOutput("null");
-  UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
-  UpdateCheck::SetTimeoutForTesting(0);
 
   App().menuBar = nullptr;
-  MenuBar1::Release();
-  Startup::NewAppInstance();
   FileTypes::Clear();
-  Startup::InitFileTypes();
-  RestoreResourcesForTests();
-  Module1 = ModuleState();
+  eachLayer(&TestLayer::resetGlobals);
   ScriptedDialogs::Install();
 }
 
@@ -203,23 +171,33 @@ TestEnvironment::TestEnvironment(int& argc, char** argv) {
 
   runtime_ = std::make_unique<Runtime>(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
-  Startup::RegisterClasses();
-  RegisterPlaybackControls();
-  Startup::InitFileTypes();
-  Startup::NewAppInstance();
+  RegisterFrameworkControls();
+  eachLayer(&TestLayer::start);
   ScriptedDialogs::Install();
-  UpdateCheck::SetServerForTesting("http://127.0.0.1:" + QString::number(refusingPort()));
-  // Players play in silence unless a test asks for the desktop's output.
-  MpvEnginePool::SetAudioOutput("null");
   testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
 }
 
 TestEnvironment::~TestEnvironment() {
   StopSessionBus();
-  Startup::Release();
+  Window::CloseAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  for (auto layer = layers().rbegin(); layer != layers().rend(); ++layer)
+    if (layer->finish) layer->finish();
+  FileTypes::Clear();
+  App().menuBar = nullptr;
   runtime_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(rootDir, ignored);
 }
 
 QString TestEnvironment::Home() { return QString::fromStdString(homeDir); }
+
+bool AddTestLayer(TestLayer layer) {
+  std::vector<TestLayer>& all = layers();
+  // Static objects register in no set order; the steps run from the lowest layer up.
+  all.insert(std::upper_bound(all.begin(), all.end(), layer,
+                              [](const TestLayer& a, const TestLayer& b) { return a.height < b.height; }),
+             std::move(layer));
+  return true;
+}

@@ -1,16 +1,19 @@
-#include "ExportTestSupport.h"
 #include "RowsHelpers.h"
+#include "support/export/ExportTestSupport.h"
 
 #include "export/ExportWindow.h"
 #include "export/ExportiTunesWindow.h"
 #include "export/ProgressWindow.h"
+#include "platform/framework/Window.h"
 #include "platform/media/Transcoder.h"
 #include "shell/Resources.h"
 #include "support/Fixtures.h"
 #include "support/MediaProbe.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMainWindow>
 
 namespace {
 
@@ -35,6 +38,10 @@ protected:
   }
   // OK with the folder the user picks, then the job to its end.
   void OkInto(ExportRowsWindow& w, const QString& folder) {
+    // The user's click on OK makes its window the active one, over which the exporter's dialog opens;
+    // a window closed just before may still be active until the window system says otherwise.
+    w.Native()->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.Native(); }));
     dialogs->Files.push_back(FolderItem(folder));
     w.OKButton().Push();
     ASSERT_TRUE(ExportJob::Running());

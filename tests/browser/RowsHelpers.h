@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/GridHelpers.h"
+#include "GridHelpers.h"
 
 #include "browser/PageMedia.h"
 #include "export/BatchRenameWindow.h"

@@ -1,4 +1,4 @@
-#include "ExportTestSupport.h"
+#include "support/export/ExportTestSupport.h"
 
 #include "export/ProgressWindow.h"
 #include "platform/framework/FolderItem.h"

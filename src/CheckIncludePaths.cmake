@@ -1,0 +1,15 @@
+# Run at build time for one layer: fails when a file of FOLDER includes by an absolute path or one that
+# climbs with "..", as either reaches around the layer's include folders. Touches STAMP when none does.
+file(GLOB files ${FOLDER}/*.cpp ${FOLDER}/*.h)
+set(found "")
+foreach(file ${files})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](/|[^\">]*\\.\\.)")
+  foreach(line ${lines})
+    list(APPEND found "${file}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "includes that reach around the layers (write them from src/):\n${text}")
+endif()
+file(TOUCH ${STAMP})
