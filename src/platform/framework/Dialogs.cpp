@@ -8,22 +8,6 @@
 #include <optional>
 
 namespace {
-// The window a dialog comes up over, kept while the dialog runs: deleting it would take the dialog along
-// from under its own event loop.
-class DialogParent {
-public:
-  DialogParent() : widget_(QApplication::activeWindow()) {
-    if (Window* window = Window::FromWidget(widget_)) kept_.emplace(*window);
-  }
-  DialogParent(const DialogParent&) = delete;
-  DialogParent& operator=(const DialogParent&) = delete;
-  QWidget* Widget() const { return widget_; }
-
-private:
-  QWidget* widget_;
-  std::optional<Window::BusyScope> kept_;
-};
-
 // A box comes up with the pointer shown, also over a window that hides it.
 class ShownCursor {
 public:
@@ -138,6 +122,15 @@ std::unique_ptr<Dialogs>& current() {
   return dialogs;
 }
 } // namespace
+
+DialogParent::DialogParent() : widget_(QApplication::activeWindow()) {
+  Window* window = Window::FromWidget(widget_);
+  // A window closed but not yet deleted may still be the active one: a dialog over it would go with it.
+  if (window && window->IsClosed())
+    widget_ = nullptr;
+  else if (window)
+    kept_.emplace(*window);
+}
 
 Dialogs& CurrentDialogs() {
   if (!current()) current() = std::make_unique<QtDialogs>();

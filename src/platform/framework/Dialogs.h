@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/Window.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 // What a select-folder dialog shows besides its prompt; empty texts and a nil folder leave the defaults.
 struct SelectFolderOptions {
@@ -25,6 +27,22 @@ struct SaveAsOptions {
 
 // The one seam through which the program shows message boxes and asks for files. The real dialogs are
 // Qt's; tests install a scripted set that records every text and answers as told.
+class QWidget;
+
+// The window a dialog comes up over (the active one), kept while the dialog runs: deleting it would take
+// the dialog along from under its own event loop. None when the active window is already closed.
+class DialogParent {
+public:
+  DialogParent();
+  DialogParent(const DialogParent&) = delete;
+  DialogParent& operator=(const DialogParent&) = delete;
+  QWidget* Widget() const { return widget_; }
+
+private:
+  QWidget* widget_;
+  std::optional<Window::BusyScope> kept_;
+};
+
 class Dialogs {
 public:
   virtual ~Dialogs() = default;

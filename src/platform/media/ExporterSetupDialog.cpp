@@ -1,3 +1,4 @@
+#include "platform/framework/Dialogs.h"
 #include "platform/media/QTMovieExporterMBS.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ QComboBox* combo(const QString& name, QWidget* parent) {
 
 bool ShowExporterSetupDialog(ExporterSettings& settings) {
   const bool mp4 = settings.container == "mp4";
-  QDialog dialog(QApplication::activeWindow());
+  const DialogParent parent;
+  QDialog dialog(parent.Widget());
   dialog.setObjectName("ExporterSetupDialog");
   dialog.setWindowTitle(mp4 ? "MPEG-4 Export Settings" : "Movie Settings");
   auto* layout = new QVBoxLayout(&dialog);
