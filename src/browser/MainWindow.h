@@ -294,10 +294,10 @@ private:
   std::vector<PrefsFile::Settings> prefsAsOpened_;
   // The bytes of a file read as damaged, until they are kept beside it.
   QByteArray prefsDamagedBytes_;
-  // The frame asked for (from the file, or by Restore Defaults) and since when the window system has been
-  // answering it, or the window's showing: until it has answered, the frame asked for is the window's.
+  // The frame asked for (from the file, the designed one when the file gives none, or by Restore
+  // Defaults) and since when: until the window system has answered it, it is the window's frame.
   std::optional<QRect> prefsFrameAsked_;
-  std::optional<std::chrono::steady_clock::time_point> prefsFrameAskedAt_;
+  std::chrono::steady_clock::time_point prefsFrameAskedAt_;
   bool frameAnswering() const;
   void notePrefsOpened();
   void notePrefsPlaced();

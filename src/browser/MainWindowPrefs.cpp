@@ -55,8 +55,7 @@ void MainWindow::ApplySettings(const PrefsFile::Settings& s, SettingsParts parts
 
 PrefsFile::Settings MainWindow::CurrentSettings() const {
   PrefsFile::Settings s;
-  const QRect frame =
-      frameAnswering() && prefsFrameAsked_ ? *prefsFrameAsked_ : QRect(Left(), Top(), Width(), Height());
+  const QRect frame = frameAnswering() ? *prefsFrameAsked_ : QRect(Left(), Top(), Width(), Height());
   s.left = frame.left();
   s.top = frame.top();
   s.width = frame.width();
@@ -83,7 +82,7 @@ void MainWindow::SetDefaultSettings() {
 }
 
 bool MainWindow::frameAnswering() const {
-  return prefsFrameAskedAt_ && std::chrono::steady_clock::now() - *prefsFrameAskedAt_ < FrameAnswerTime;
+  return prefsFrameAsked_ && std::chrono::steady_clock::now() - prefsFrameAskedAt_ < FrameAnswerTime;
 }
 
 void MainWindow::noteFrameAsked() {
@@ -119,18 +118,7 @@ void MainWindow::WritePrefs() {
     const PrefsFile::Settings s = CurrentSettings();
     // A file that already holds these settings stays as it is: one read in part (damaged, or from an
     // older version) keeps what this run could not read.
-    if (prefsOnDisk_ && file.Exists()) {
-      PrefsFile::Settings seen = s;
-      if (frameAnswering() && !prefsFrameAsked_) {
-        // The window is still being placed as it was shown, with no frame of the file's to tell from
-        // what the window system reports meanwhile.
-        seen.left = prefsOnDisk_->left;
-        seen.top = prefsOnDisk_->top;
-        seen.width = prefsOnDisk_->width;
-        seen.height = prefsOnDisk_->height;
-      }
-      if (PrefsFile::Unchanged(seen, *prefsOnDisk_, prefsAsOpened_)) return;
-    }
+    if (prefsOnDisk_ && file.Exists() && PrefsFile::Unchanged(s, *prefsOnDisk_, prefsAsOpened_)) return;
     if (!prefsDamagedBytes_.isNull()) {
       // What could not be read may still be of use: it is kept before anything replaces it.
       const FolderItem copy = folder.Child(QStringLiteral("Kavindo Prefs.damaged"));
@@ -198,10 +186,8 @@ bool MainWindow::ReadPrefs() {
                          .dragAndKeyHelp = true,
                          .alias = s.alias && *s.alias != QByteArrayLiteral("nil")});
     prefsOnDisk_ = held;
-    if (s.left || s.top || s.width || s.height)
-      noteFrameAsked();
-    else
-      prefsFrameAskedAt_ = std::chrono::steady_clock::now();
+    // The frame the file gave, or the designed one when it gave none, until the window system answers.
+    noteFrameAsked();
     prefsAsOpened_ = {CurrentSettings()};
     // Once the window system has had its time, the frame it placed the window at is the file's too.
     QTimer::singleShot(FrameAnswerTime, Qt::PreciseTimer, Native(), [this] { notePrefsPlaced(); });

@@ -3,6 +3,7 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/FaultLog.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 
 QString RenameErrorText(int code) {
@@ -73,13 +74,8 @@ void BatchRenameWindow::OKButton_Action() {
       if (IsClosed()) break;
     }
     if (!browser.Browser()) throw NilObjectException("no browser window");
-  } catch (const NilObjectException& fault) {
-    LogFault("RenameOK", fault);
-    MsgBox("NilObject in RenameOK");
-    return;
-  } catch (const OutOfBoundsException& fault) {
-    LogFault("RenameOK", fault);
-    MsgBox("OutOfBounds in RenameOK");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("RenameOK");
     return;
   }
   browser.LoadNewMovies(Module1.lastFolder);

@@ -3,6 +3,7 @@
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/FaultLog.h"
+#include "platform/framework/Runtime.h"
 #include "platform/media/Movie.h"
 #include "shell/Module1.h"
 
@@ -44,12 +45,8 @@ void PageRowsWindow::Event_Open() {
     try {
       OpenFirstSteps();
       buildRows();
-    } catch (const NilObjectException& fault) {
-      LogFault(OpenFaultPlace(), fault);
-      MsgBox("NilObject in " + OpenFaultPlace());
-    } catch (const OutOfBoundsException& fault) {
-      LogFault(OpenFaultPlace(), fault);
-      MsgBox("OutOfBounds in " + OpenFaultPlace());
+    } catch (const RuntimeException&) {
+      Runtime::ReportFaultIn(OpenFaultPlace());
     }
   }
   if (!IsClosed()) OKButton().SetEnabled(okEnabled);

@@ -2,7 +2,7 @@
 
 #include "platform/framework/Basics.h"
 #include "platform/framework/Dialogs.h"
-#include "platform/framework/FaultLog.h"
+#include "platform/framework/Runtime.h"
 #include "shell/Module1.h"
 
 #include <algorithm>
@@ -65,12 +65,8 @@ void SettingsWindow::PushButton1_Action() {
     if (!host().WritePrefs) throw NilObjectException("no browser window to write the preferences");
     host().WritePrefs();
     Close();
-  } catch (const NilObjectException& fault) {
-    LogFault("SettingsOK", fault);
-    MsgBox("NilObject in SettingsOK");
-  } catch (const OutOfBoundsException& fault) {
-    LogFault("SettingsOK", fault);
-    MsgBox("OutOfBounds in SettingsOK");
+  } catch (const RuntimeException&) {
+    Runtime::ReportFaultIn("SettingsOK");
   }
 }
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <optional>
 
 namespace {
 // A box comes up with the pointer shown, also over a window that hides it.

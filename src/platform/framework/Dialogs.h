@@ -25,8 +25,6 @@ struct SaveAsOptions {
   FolderItem InitialFolder;
 };
 
-// The one seam through which the program shows message boxes and asks for files. The real dialogs are
-// Qt's; tests install a scripted set that records every text and answers as told.
 class QWidget;
 
 // The window a dialog comes up over (the active one), kept while the dialog runs: deleting it would take
@@ -43,6 +41,8 @@ private:
   std::optional<Window::BusyScope> kept_;
 };
 
+// The one seam through which the program shows message boxes and asks for files. The real dialogs are
+// Qt's; tests install a scripted set that records every text and answers as told.
 class Dialogs {
 public:
   virtual ~Dialogs() = default;
